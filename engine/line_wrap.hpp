@@ -79,8 +79,8 @@ void appendWrappedLine(Sink& out, std::string_view line, std::size_t width) {
 
 /// Appends `text` with every line longer than `width` columns broken at its last blank that fits
 /// (tabs counted to the next tab stop); a word longer than the row is broken where it must be.
-/// Blanks at a break, and at the end of a line too long, are dropped. A width of 0 leaves the text as it is. The result
-/// is at most twice as long as the text.
+/// Blanks at a break, and at the end of a line too long, are dropped. A width of 0 leaves the
+/// text as it is. The result is at most twice as long as the text.
 template <TextSink Sink>
 void appendWrapped(Sink& out, std::string_view text, std::size_t width) {
     if (width == 0) {
