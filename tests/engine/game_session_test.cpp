@@ -30,9 +30,7 @@ constexpr TableRules RULES = {
     .sceneCount = 3, .pointScenes = POINT_SCENES, .scoreScene = 3, .quitOption = {1, 3}, .finalOption = {3, 3}};
 constexpr CheckedTable TABLE = checkedTable<FIXTURE, RULES>();
 
-std::string screen(std::int32_t number, std::int32_t score = 0) {
-    return testing::screenOf(FIXTURE[number - 1], score);
-}
+std::string screen(std::int32_t number, std::int32_t score = 0) { return test::screenOf(FIXTURE[number - 1], score); }
 const std::string COMPLAINT(INVALID_CHOICE_MESSAGE);
 const std::string FAREWELL(FAREWELL_PROMPT);
 
@@ -47,7 +45,7 @@ void PrintTo(const LoopCase& loop, std::ostream* out) { *out << loop.name; }
 class Loop : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(Loop, PrintsExactlyThis) {
-    testing::ScriptedConsole console{GetParam().input};
+    test::ScriptedConsole console{GetParam().input};
     GameSession session{TABLE, console};
     EXPECT_EQ(session.run(), 0);
     EXPECT_EQ(console.output(), GetParam().expected);
@@ -83,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameSession, PrintsTextsAsTheyStand) {
-    testing::ScriptedConsole console{""};
+    test::ScriptedConsole console{""};
     GameSession session{TABLE, console};
     session.run();
     EXPECT_TRUE(console.output().starts_with("Start %s 100% %d\n\n1. Go\n2. \n3. Quit\n"));
@@ -100,7 +98,7 @@ void PrintTo(const ScoreCase& score, std::ostream* out) { *out << score.name; }
 class Score : public ::testing::TestWithParam<ScoreCase> {};
 
 TEST_P(Score, CountsEachScoringSceneOncePerPlayThrough) {
-    const auto play = testing::playTable(TABLE, GetParam().input);
+    const auto play = test::playTable(TABLE, GetParam().input);
     ASSERT_FALSE(play.shown.empty());
     EXPECT_EQ(play.shown.back(), 3);
     EXPECT_TRUE(play.output.ends_with(screen(3, GetParam().credits) + FAREWELL)) << play.output;
@@ -130,12 +128,12 @@ TEST(GameSession, CreditsShowZeroWithoutAPoint) {
     static constexpr TableRules rules = {
         .sceneCount = 2, .pointScenes = {}, .scoreScene = 2, .quitOption = {2, 1}, .finalOption = {}};
     static constexpr CheckedTable table = checkedTable<scenes, rules>();
-    const auto play = testing::playTable(table, "1");
+    const auto play = test::playTable(table, "1");
     EXPECT_TRUE(play.output.ends_with("You got 0!\n1. Bye\n2. \n3. \n" + FAREWELL));
 }
 
 TEST(GameSession, WritesEachScreenInOnePiece) {
-    testing::ScriptedConsole console{"5 1 x\n2\n"};
+    test::ScriptedConsole console{"5 1 x\n2\n"};
     GameSession session{TABLE, console};
     session.run();
     // Screens: 1, complaint + 1, 2, complaint + 2, 2; then the farewell.
@@ -171,7 +169,7 @@ TEST(GameSession, WrapsEachScreenToTheWidthOfThatMoment) {
 }
 
 TEST(GameSession, EndsWhenOutputCannotBeWritten) {
-    testing::ScriptedConsole console{"2 2 2 2\n"};
+    test::ScriptedConsole console{"2 2 2 2\n"};
     console.failWrites();
     GameSession session{TABLE, console};
     EXPECT_EQ(session.run(), GameSession::OUTPUT_FAILED);

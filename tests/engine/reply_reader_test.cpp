@@ -26,7 +26,7 @@ void PrintTo(const ReadCase& read, std::ostream* out) { *out << read.name; }
 class ReadingReplies : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadingReplies, TakesNumbersAsPercentDDoes) {
-    testing::ScriptedConsole console{GetParam().input};
+    test::ScriptedConsole console{GetParam().input};
     ReplyReader reader{console};
     for (const Reply& expected : GetParam().replies) {
         EXPECT_EQ(reader.next(), expected);
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplyReader, ReadsNoFurtherThanTheCharacterAfterTheNumber) {
-    testing::ScriptedConsole console{"12 345"};
+    test::ScriptedConsole console{"12 345"};
     ReplyReader reader{console};
     EXPECT_EQ(reader.next(), number(12));
     EXPECT_EQ(console.unread(), 3U);  // the space was looked at; "345" waits for the next read

@@ -10,9 +10,9 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const grimstep::testing::ScreenReader reader{grimstep::story::storyTable()};
+    static const grimstep::test::ScreenReader reader{grimstep::story::storyTable()};
     const std::string_view input{reinterpret_cast<const char*>(data), size};
-    const grimstep::testing::SessionReport report = grimstep::testing::checkSession(reader, input);
+    const grimstep::test::SessionReport report = grimstep::test::checkSession(reader, input);
     if (!report.fault.empty()) {
         std::fprintf(stderr, "broken promise after %zu passes: %s\n", report.passes, report.fault.c_str());
         std::abort();

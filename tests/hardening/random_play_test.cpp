@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 constexpr int WALKS = 10'000;
@@ -135,4 +135,4 @@ TEST(RandomPlay, EveryWalkKeepsThePromisesAndEveryOptionIsTaken) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

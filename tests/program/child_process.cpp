@@ -16,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -287,4 +287,4 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

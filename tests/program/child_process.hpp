@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 
 using namespace std::chrono_literals;
 
@@ -89,4 +89,4 @@ private:
 /// Line feeds, tabs and other unprintable bytes made visible.
 std::string escaped(std::string_view text);
 
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

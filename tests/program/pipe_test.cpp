@@ -15,7 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 // The game's own words, spelled out here so the built program is held to them to the byte.
@@ -167,4 +167,4 @@ TEST(ThroughPipes, WaitsOnNonBlockingPipes) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

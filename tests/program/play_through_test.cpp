@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 const std::string FAREWELL(FAREWELL_PROMPT);
@@ -125,4 +125,4 @@ TEST(PlayThrough, InvalidAndNonNumericRepliesEachEarnOneComplaint) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -10,7 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 /// The terminal's modes before the game touches them, checked to be the ones the wait changes.
@@ -122,4 +122,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

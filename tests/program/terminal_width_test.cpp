@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 /// The output as the game wrote it: the terminal sends each of its line feeds as CR LF (ONLCR).
@@ -53,4 +53,4 @@ TEST(UnderATerminal, LongLinesBreakBetweenWordsAtTheWindowsWidth) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 using Shown = std::vector<std::int32_t>;
@@ -211,4 +211,4 @@ TEST(OpeningAndMorning, MirrorScreenLeavesAnEmptyLineBeforeUgh) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 using Shown = std::vector<std::int32_t>;
@@ -160,4 +160,4 @@ TEST(Arrival, TheMasterpieceIsOneDotAfterATab) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 using Shown = std::vector<std::int32_t>;
@@ -135,4 +135,4 @@ TEST(History, TheFIsShoutedWithTwentyOneMarksThenTheComplaint) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

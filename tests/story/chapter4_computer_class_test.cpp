@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 using Scenes = std::vector<std::int32_t>;
@@ -181,4 +181,4 @@ TEST(Chapter4ComputerClass, CountedLettersAndTrailingSpacesAreExact) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

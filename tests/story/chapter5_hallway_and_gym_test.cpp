@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 using Shown = std::vector<std::int32_t>;
@@ -96,4 +96,4 @@ TEST(HallwayAndGym, CountedLettersAreExact) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 using Shown = std::vector<std::int32_t>;
@@ -213,4 +213,4 @@ TEST(MathAndGeography, FlagHasThirteenBarredRowsOfStarsAndStripes) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

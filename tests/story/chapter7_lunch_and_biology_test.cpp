@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 using Shown = std::vector<std::int32_t>;
@@ -189,4 +189,4 @@ TEST(LunchAndBiology, StoryFactsAreTold) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 using Scenes = std::vector<std::int32_t>;
@@ -175,4 +175,4 @@ TEST(WayHome, TheStrangerAndYouTakeTurns) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

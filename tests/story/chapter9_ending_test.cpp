@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 using Scenes = std::vector<std::int32_t>;
@@ -178,4 +178,4 @@ TEST(EndingTexts, TheCreditsHoldOnePlaceholderOnFiveLines) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 /// The narrowest screen the story is drawn for.
@@ -72,4 +72,4 @@ TEST(EveryScene, PrintsAScreenOfItsOwn) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 /// Where a player can be: the scene on screen and which scoring scenes have counted.
@@ -101,4 +101,4 @@ TEST(WholeStory, OnlyTheSketchAndTheCreditsHoldAPercentSign) {
 }
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

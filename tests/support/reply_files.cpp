@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 const std::filesystem::path FOLDER = GRIMSTEP_REPLIES_DIR;
@@ -32,4 +32,4 @@ std::string repliesIn(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

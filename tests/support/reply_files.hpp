@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 
 /// The names of the files of replies, sorted, without their folder.
 std::vector<std::string> replyFileNames();
@@ -12,4 +12,4 @@ std::vector<std::string> replyFileNames();
 /// The bytes of one file of replies, exactly as a player types them.
 std::string repliesIn(const std::string& name);
 
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -106,4 +106,4 @@ std::optional<Reading> readOutput(const CheckedTable& table, std::string_view ou
     return reading;
 }
 
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

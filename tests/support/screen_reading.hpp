@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 
 /// Output taken apart into what it is made of.
 struct Reading {
@@ -53,4 +53,4 @@ private:
 /// Output taken apart; empty when it is not made of whole screens, complaints and a last farewell.
 std::optional<Reading> readOutput(const CheckedTable& table, std::string_view output);
 
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 
 class ScriptedConsole final : public Console {
 public:
@@ -61,4 +61,4 @@ private:
     bool ranOut_ = false;
 };
 
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 /// Thrown out of the session to stop one that breaks a promise and might otherwise never end.
@@ -110,4 +110,4 @@ SessionReport checkSession(const ScreenReader& reader, std::string_view input) {
     return console.report;
 }
 
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

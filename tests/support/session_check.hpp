@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 
 /// What one checked session did, and the first promise it broke.
 struct SessionReport {
@@ -24,4 +24,4 @@ struct SessionReport {
 /// Plays the reader's table from the start on `input`, then the end of input, and checks it.
 SessionReport checkSession(const ScreenReader& reader, std::string_view input);
 
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -12,7 +12,7 @@
 #include <queue>
 #include <stdexcept>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 
 Play playTable(const CheckedTable& table, std::string_view replies) {
     ScriptedConsole console{std::string(replies)};
@@ -137,4 +137,4 @@ std::vector<std::string_view> wordsOf(std::string_view text) {
     return words;
 }
 
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 
 /// What a session printed and did.
 struct Play {
@@ -66,4 +66,4 @@ std::vector<std::string_view> linesOf(std::string_view text);
 /// takes are the engine's columnsOf, in engine/line_wrap.hpp.)
 std::vector<std::string_view> wordsOf(std::string_view text);
 
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

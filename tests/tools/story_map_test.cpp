@@ -71,7 +71,7 @@ ReadMap readMap(const std::string& dot) {
     return map;
 }
 
-std::string mapOf(const SceneTable& table, std::span<const Chapter> chapters) {
+std::string mapOf(const SceneTable& table, std::span<const ChapterRange> chapters) {
     std::ostringstream out;
     writeStoryMap(table, chapters, out);
     return out.str();
@@ -124,7 +124,7 @@ TEST(StoryMap, EverySceneIsOneNodeInItsChaptersCluster) {
         const auto node = map.nodes.find(sceneNode(scene.number));
         ASSERT_NE(node, map.nodes.end()) << scene.number;
         EXPECT_TRUE(node->second.label.starts_with(std::to_string(scene.number) + "\\n")) << node->second.label;
-        const Chapter& chapter = chapters[static_cast<std::size_t>(node->second.cluster) - 1];
+        const ChapterRange& chapter = chapters[static_cast<std::size_t>(node->second.cluster) - 1];
         EXPECT_GE(scene.number, chapter.firstScene);
         EXPECT_LE(scene.number, chapter.lastScene);
     }
@@ -221,7 +221,7 @@ TEST(StoryMap, QuotesWhatDotWouldMisreadAndDrawsLooseEnds) {
         {.number = 2, .text = "Two", .options = {{{"Back", 1}, {"", 2}, {"", 2}}}},
     };
     constexpr SceneTable table{scenes};
-    constexpr Chapter firstOnly[] = {{"The \"first\" one", 1, 1}};
+    constexpr ChapterRange firstOnly[] = {{"The \"first\" one", 1, 1}};
     const std::string dot = mapOf(table, firstOnly);
     const ReadMap map = readMap(dot);
 

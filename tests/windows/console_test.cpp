@@ -12,7 +12,7 @@
 #include <string_view>
 #include <sys/wait.h>
 
-namespace grimstep::testing {
+namespace grimstep::test {
 namespace {
 
 constexpr char ESCAPE = '\x1b';
@@ -138,4 +138,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace grimstep::testing
+}  // namespace grimstep::test

@@ -10,7 +10,7 @@ namespace {
 
 /// The story's chapters with the ranges read off their scenes, so the map follows when scenes are added.
 constexpr auto CHAPTERS = [] {
-    std::array<Chapter, story::CHAPTERS.size()> chapters{};
+    std::array<ChapterRange, story::CHAPTERS.size()> chapters{};
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const story::Chapter& chapter = story::CHAPTERS[i];
         chapters[i] = {chapter.title, chapter.scenes.front().number, chapter.scenes.back().number};
@@ -20,6 +20,6 @@ constexpr auto CHAPTERS = [] {
 
 }  // namespace
 
-std::span<const Chapter> storyChapters() noexcept { return CHAPTERS; }
+std::span<const ChapterRange> storyChapters() noexcept { return CHAPTERS; }
 
 }  // namespace grimstep::map

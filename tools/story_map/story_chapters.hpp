@@ -8,6 +8,6 @@
 namespace grimstep::map {
 
 /// The story's chapters in story order, as the map draws them.
-std::span<const Chapter> storyChapters() noexcept;
+std::span<const ChapterRange> storyChapters() noexcept;
 
 }  // namespace grimstep::map

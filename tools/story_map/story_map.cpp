@@ -100,19 +100,20 @@ std::string endCaption(std::int32_t value) {
 /// Which chapter a scene belongs to, if any.
 class Chapters {
 public:
-    explicit Chapters(std::span<const Chapter> chapters) : chapters_(chapters) {}
+    explicit Chapters(std::span<const ChapterRange> chapters) : chapters_(chapters) {}
 
-    [[nodiscard]] std::span<const Chapter> all() const { return chapters_; }
+    [[nodiscard]] std::span<const ChapterRange> all() const { return chapters_; }
 
     /// The chapter's place in the list, or the list's size for a scene outside them all.
     [[nodiscard]] std::size_t indexOf(std::int32_t scene) const {
-        const auto chapter = std::ranges::find_if(
-            chapters_, [scene](const Chapter& each) { return scene >= each.firstScene && scene <= each.lastScene; });
+        const auto chapter = std::ranges::find_if(chapters_, [scene](const ChapterRange& each) {
+            return scene >= each.firstScene && scene <= each.lastScene;
+        });
         return static_cast<std::size_t>(chapter - chapters_.begin());
     }
 
 private:
-    std::span<const Chapter> chapters_;
+    std::span<const ChapterRange> chapters_;
 };
 
 /// Every scene as a node, chapter by chapter in clusters, then those outside every chapter.
@@ -207,7 +208,7 @@ std::string sceneCaption(std::string_view text) {
     return words;
 }
 
-void writeStoryMap(const SceneTable& table, std::span<const Chapter> chapters, std::ostream& out) {
+void writeStoryMap(const SceneTable& table, std::span<const ChapterRange> chapters, std::ostream& out) {
     out << "digraph grimstep {\n"
         << "    graph [label=" << quoted(LEGEND) << ", labelloc=t, fontname=\"Helvetica\", fontsize=16,"
         << " rankdir=LR, newrank=true, nodesep=0.2, ranksep=0.3];\n"

@@ -12,8 +12,8 @@
 
 namespace grimstep::map {
 
-/// A run of scenes drawn together, in story order.
-struct Chapter {
+/// A chapter as the map draws it: its title and the numbers of its first and last scenes.
+struct ChapterRange {
     std::string_view title;
     std::int32_t firstScene = 0;
     std::int32_t lastScene = 0;
@@ -21,7 +21,7 @@ struct Chapter {
 
 /// Writes the whole map. Scenes outside every chapter are drawn outside the clusters; blank
 /// options that stay on their own scene are folded away, so the picture stays readable.
-void writeStoryMap(const SceneTable& table, std::span<const Chapter> chapters, std::ostream& out);
+void writeStoryMap(const SceneTable& table, std::span<const ChapterRange> chapters, std::ostream& out);
 
 /// A node's caption: the first few words of a scene's text, with "..." when there is more. A text
 /// with a picture in it (a line aligned with three spaces in a row, which prose never is, or one
