@@ -2,10 +2,23 @@
 // output and the terminal, the tests to a script and a string.
 #pragma once
 
+#include "engine/scene.hpp"
+
+#include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace grimstep {
+
+/// One screen in its parts, for a console that shows more than its bytes (the page draws the
+/// options as buttons and gives each picture its description).
+struct ScreenParts {
+    std::string_view complaint;              ///< the invalid-choice message before the screen, or empty
+    std::string_view text;                   ///< the scene's text as shown, without the line feed after it
+    std::span<const ScenePicture> pictures;  ///< the pictures in the text; unused places have no lines
+    std::array<std::string_view, OPTION_COUNT> labels;
+};
 
 class Console {
 public:
@@ -21,6 +34,12 @@ public:
 
     /// Delivers the bytes whole, before returning; false when they cannot be written.
     virtual bool write(std::string_view bytes) = 0;
+    /// Delivers one screen: `bytes` are exactly what it prints (broken to columns() where that
+    /// is limited), `parts` the same screen taken apart. A terminal writes the bytes.
+    virtual bool writeScreen(std::string_view bytes, const ScreenParts& parts) {
+        static_cast<void>(parts);
+        return write(bytes);
+    }
     /// The next byte the player typed, or END_OF_INPUT.
     virtual int readByte() = 0;
     /// Waits for one keypress that the player makes from now on; typed-ahead input does not count.

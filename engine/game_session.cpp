@@ -34,6 +34,7 @@ void GameSession::loadScene() {
         screen_.labels[i].assign(scene->options[i].label);
         screen_.targets[i] = scene->options[i].target;
     }
+    screen_.pictures = scene->pictures;
     if (scene->number == FIRST_SCENE) {  // every play-through starts here, and from nothing
         score_ = 0;
         pointCounted_ = {};
@@ -54,8 +55,22 @@ void GameSession::printScreen() {
     appendScreen(output_, screen_.text.view(), labels);
 }
 
+ScreenParts GameSession::screenParts() const noexcept {
+    ScreenParts parts{
+        .complaint = complained_ ? INVALID_CHOICE_MESSAGE : std::string_view{},
+        .text = screen_.text.view(),
+        .pictures = screen_.pictures,
+        .labels = {}};
+    for (std::size_t i = 0; i < OPTION_COUNT; ++i) {
+        parts.labels[i] = screen_.labels[i].view();
+    }
+    return parts;
+}
+
 bool GameSession::readChoice() {
-    flush();  // the whole screen is out before the game waits
+    const ScreenParts parts = screenParts();
+    flush(&parts);  // the whole screen is out before the game waits
+    complained_ = false;
     if (outputFailed_) {
         return false;
     }
@@ -73,25 +88,27 @@ void GameSession::applyChoice() {
         currentSceneNumber_ = screen_.targets[static_cast<std::size_t>(lastChoice_) - 1];
     } else {
         output_.append(INVALID_CHOICE_MESSAGE);  // leaves together with the same screen again
+        complained_ = true;
     }
 }
 
 void GameSession::sayFarewell() {
     output_.append(FAREWELL_PROMPT);
-    flush();
+    flush(nullptr);
     if (!outputFailed_) {
         console_.waitForKey();
     }
 }
 
-void GameSession::flush() {
+/// Writes what was gathered: a screen, given its parts, or the farewell.
+void GameSession::flush(const ScreenParts* parts) {
     std::string_view bytes = output_.view();
     if (const std::size_t columns = console_.columns(); columns != Console::UNLIMITED_COLUMNS) {
         wrapped_.clear();
         appendWrapped(wrapped_, bytes, columns);
         bytes = wrapped_.view();
     }
-    if (!console_.write(bytes)) {
+    if (!(parts != nullptr ? console_.writeScreen(bytes, *parts) : console_.write(bytes))) {
         outputFailed_ = true;
     }
     output_.clear();

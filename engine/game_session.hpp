@@ -22,6 +22,7 @@ struct CurrentScreen {
     BoundedText<MAX_TEXT_LENGTH> text;
     std::array<BoundedText<MAX_LABEL_LENGTH>, OPTION_COUNT> labels;
     std::array<std::int32_t, OPTION_COUNT> targets{};
+    std::array<ScenePicture, MAX_PICTURES> pictures{};
 };
 
 class GameSession {
@@ -48,7 +49,8 @@ private:
     bool readChoice();
     void applyChoice();
     void sayFarewell();
-    void flush();
+    void flush(const ScreenParts* parts);
+    [[nodiscard]] ScreenParts screenParts() const noexcept;
 
     const CheckedTable& table_;
     Console& console_;
@@ -65,6 +67,8 @@ private:
     /// The same, its long lines broken to the console's width; wrapping at most doubles it.
     BoundedText<2 * MAX_OUTPUT> wrapped_;
     bool outputFailed_ = false;
+    /// The last reply got the complaint, which leaves with the screen shown again.
+    bool complained_ = false;
 };
 
 }  // namespace grimstep

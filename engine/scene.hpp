@@ -31,6 +31,8 @@ inline constexpr std::size_t MAX_TEXT_LENGTH = 9'999;
 inline constexpr std::size_t MAX_LABEL_LENGTH = 99;
 /// Every scene offers exactly this many options.
 inline constexpr std::size_t OPTION_COUNT = 3;
+/// The most pictures drawn with characters that one scene's text holds.
+inline constexpr std::size_t MAX_PICTURES = 2;
 
 /// What loading a scene does besides filling the screen.
 enum class SceneEffect : std::uint8_t {
@@ -45,12 +47,22 @@ struct SceneOption {
     std::int32_t target = 0;  ///< a scene number, or an end value above END_THRESHOLD
 };
 
+/// A picture drawn with characters inside a scene's text: the lines it takes, and what it shows
+/// for a player who cannot see it (a screen reader reads this instead of the strokes).
+struct ScenePicture {
+    std::uint8_t firstLine = 0;  ///< its first line in the text, counted from 0
+    std::uint8_t lineCount = 0;  ///< 0 for no picture
+    std::string_view description;
+};
+
 /// One screen of the story: a text and three options.
 struct Scene {
     std::int32_t number = 0;
     std::string_view text;
     std::array<SceneOption, OPTION_COUNT> options{};
     SceneEffect effect = SceneEffect::None;
+    /// The pictures in the text, in order; unused places have no lines.
+    std::array<ScenePicture, MAX_PICTURES> pictures{};
 };
 
 /// The whole story, read-only. Scenes are numbered from 1 without gaps, which the table check

@@ -140,6 +140,39 @@ TEST(GameSession, WritesEachScreenInOnePiece) {
     EXPECT_EQ(console.writes(), 6);
 }
 
+TEST(GameSession, HandsEachScreenOverInItsParts) {
+    static constexpr Scene scenes[] = {
+        {.number = 1,
+         .text = "Look:\n /\\\n/__\\\nA tent!",
+         .options = {{{"Go", 2}, {"", 1}, {"Quit", END_QUIT}}},
+         .pictures = {{{.firstLine = 1, .lineCount = 2, .description = "A tent."}}}},
+        {.number = 2, .text = "Bye", .options = {{{"Back", 1}, {"", 2}, {"", 2}}}},
+    };
+    static constexpr TableRules rules = {
+        .sceneCount = 2, .pointScenes = {}, .scoreScene = 0, .quitOption = {1, 3}, .finalOption = {}};
+    static constexpr CheckedTable table = checkedTable<scenes, rules>();
+    test::ScriptedConsole console{"7 1"};
+    console.recordScreens();
+    GameSession session{table, console};
+    EXPECT_EQ(session.run(), 0);
+
+    const auto& screens = console.screens();
+    ASSERT_EQ(screens.size(), 3U);
+    EXPECT_EQ(screens[0].complaint, "");
+    EXPECT_EQ(screens[1].complaint, COMPLAINT) << "the complaint belongs to the screen shown again";
+    EXPECT_EQ(screens[2].complaint, "");
+    EXPECT_EQ(screens[1].bytes, COMPLAINT + screens[0].bytes);
+    EXPECT_EQ(screens[0].text, scenes[0].text);
+    ASSERT_EQ(screens[0].pictures.size(), 1U);
+    EXPECT_EQ(screens[0].pictures[0].firstLine, 1);
+    EXPECT_EQ(screens[0].pictures[0].lineCount, 2);
+    EXPECT_EQ(screens[0].pictures[0].description, "A tent.");
+    EXPECT_EQ(screens[0].labels, (std::vector<std::string>{"Go", "", "Quit"}));
+    EXPECT_TRUE(screens[2].pictures.empty());
+    EXPECT_EQ(console.output(), screens[0].bytes + screens[1].bytes + screens[2].bytes + FAREWELL)
+        << "the farewell is no screen";
+}
+
 /// A screen that narrows after the first write, as a terminal window that the player resizes.
 class NarrowingConsole final : public Console {
 public:
