@@ -85,6 +85,8 @@ TEST(Pictures, AreMarkedInExactlyTheseScenes) {
         {106, 1},  // the strangers again
         {109, 2},  // THE END, and LOL under it
     };
+    // Not pictures: the crying face of scene 56 and the smileys, which end sentences of narration
+    // and are read out with them.
     std::map<std::int32_t, std::size_t> marked;
     for (const Scene& scene : story::storyTable().scenes()) {
         if (const std::size_t count = picturesOf(scene).size(); count > 0) {
