@@ -1,0 +1,145 @@
+#include "tools/icon/icon_drawing.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace grimstep::icon {
+namespace {
+
+// The drawing, in quarters of a title-screen cell: the tile is ten cells, 40 quarters, wide.
+constexpr int TILE = 40;
+constexpr int CORNER_RADIUS = 6;
+// The flood's surface: halfway up the G's last row, as the hallway's water stands at the end.
+constexpr int WATER_LEVEL = 32;
+
+struct Box {
+    int left, top, right, bottom;
+};
+
+// The G of the title screen's banner, as the page's favicon draws it: one box per run of cells.
+constexpr std::array<Box, 5> LETTER_G{{
+    {14, 4, 30, 12},   // the top, GGGG
+    {10, 12, 14, 20},  // the left side, G
+    {10, 20, 14, 28},  // G
+    {22, 20, 30, 28},  // the inward stroke, GG
+    {14, 28, 30, 36},  // the bottom, GGGG
+}};
+
+struct Colour {
+    std::uint8_t red, green, blue;
+};
+constexpr Colour TILE_COLOUR{0x00, 0x00, 0x00};    // the terminal's black
+constexpr Colour LETTER_COLOUR{0xcc, 0xcc, 0xcc};  // and its grey
+constexpr Colour WATER_COLOUR{0x1d, 0x4e, 0x89};
+constexpr Colour DROWNED_LETTER_COLOUR{0x7f, 0xa8, 0xd8};  // the grey seen through the water
+
+// Samples per pixel along each axis.
+constexpr int SAMPLES = 16;
+
+// The painted colour at a point, given in units of 1/scale quarter; nothing outside the tile.
+const Colour* colourAt(std::int64_t x, std::int64_t y, std::int64_t scale) {
+    const std::int64_t tile = TILE * scale;
+    if (x < 0 || y < 0 || x >= tile || y >= tile) {
+        return nullptr;
+    }
+    // The rounded corners: a point in a corner's square must lie within its circle.
+    const std::int64_t radius = CORNER_RADIUS * scale;
+    const std::int64_t cornerX = x < radius ? radius : (x >= tile - radius ? tile - radius : x);
+    const std::int64_t cornerY = y < radius ? radius : (y >= tile - radius ? tile - radius : y);
+    const std::int64_t dx = x - cornerX;
+    const std::int64_t dy = y - cornerY;
+    if (dx * dx + dy * dy > radius * radius) {
+        return nullptr;
+    }
+    bool inLetter = false;
+    for (const Box& box : LETTER_G) {
+        inLetter = inLetter ||
+                   (x >= box.left * scale && x < box.right * scale && y >= box.top * scale && y < box.bottom * scale);
+    }
+    if (y >= WATER_LEVEL * scale) {
+        return inLetter ? &DROWNED_LETTER_COLOUR : &WATER_COLOUR;
+    }
+    return inLetter ? &LETTER_COLOUR : &TILE_COLOUR;
+}
+
+std::string hex(Colour colour) {
+    constexpr std::string_view DIGITS = "0123456789abcdef";
+    std::string text = "#";
+    for (const std::uint8_t part : {colour.red, colour.green, colour.blue}) {
+        text += DIGITS[part / 16];
+        text += DIGITS[part % 16];
+    }
+    return text;
+}
+
+// An SVG path of the letter's boxes, each cut to the rows from `top` to `bottom`.
+std::string letterPath(int top, int bottom) {
+    std::ostringstream path;
+    for (const Box& box : LETTER_G) {
+        const int from = box.top > top ? box.top : top;
+        const int to = box.bottom < bottom ? box.bottom : bottom;
+        if (from < to) {
+            path << 'M' << box.left << ' ' << from << 'H' << box.right << 'V' << to << 'H' << box.left << 'Z';
+        }
+    }
+    return path.str();
+}
+
+}  // namespace
+
+Image drawIcon(int size) {
+    Image image{.size = size, .rgba = std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4)};
+    // A sample's point is ((pixel * SAMPLES + sample) * 2 + 1) / (2 * SAMPLES * size) of the tile,
+    // so in units of 1/scale quarter, with scale = 2 * SAMPLES * size, it is that numerator times TILE.
+    const std::int64_t scale = std::int64_t{2} * SAMPLES * size;
+    std::size_t at = 0;
+    for (int row = 0; row < size; ++row) {
+        for (int column = 0; column < size; ++column) {
+            std::int64_t covered = 0;
+            std::array<std::int64_t, 3> sums{};
+            for (int sampleY = 0; sampleY < SAMPLES; ++sampleY) {
+                const std::int64_t y = (std::int64_t{row} * SAMPLES + sampleY) * 2 + 1;
+                for (int sampleX = 0; sampleX < SAMPLES; ++sampleX) {
+                    const std::int64_t x = (std::int64_t{column} * SAMPLES + sampleX) * 2 + 1;
+                    const Colour* colour = colourAt(x * TILE, y * TILE, scale);
+                    if (colour != nullptr) {
+                        ++covered;
+                        sums[0] += colour->red;
+                        sums[1] += colour->green;
+                        sums[2] += colour->blue;
+                    }
+                }
+            }
+            // Colour by the covered samples alone, coverage as alpha, both rounded to nearest.
+            for (const std::int64_t sum : sums) {
+                image.rgba[at++] = covered == 0 ? 0 : static_cast<std::uint8_t>((sum * 2 + covered) / (covered * 2));
+            }
+            constexpr std::int64_t ALL = SAMPLES * SAMPLES;
+            image.rgba[at++] = static_cast<std::uint8_t>((covered * 255 * 2 + ALL) / (ALL * 2));
+        }
+    }
+    return image;
+}
+
+std::string iconSvg() {
+    const int arcStart = TILE - CORNER_RADIUS;
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << TILE << ' ' << TILE << "\">\n"
+        << "  <!-- The G of the title screen, a cell for each letter G it is drawn with, cells as tall as a\n"
+        << "       terminal's characters are (twice their width), and the flood of the hallway at home. -->\n"
+        << "  <rect width=\"" << TILE << "\" height=\"" << TILE << "\" rx=\"" << CORNER_RADIUS << "\" fill=\""
+        << hex(TILE_COLOUR) << "\"/>\n"
+        << "  <path fill=\"" << hex(LETTER_COLOUR) << "\" d=\"" << letterPath(0, WATER_LEVEL) << "\"/>\n"
+        << "  <path fill=\"" << hex(WATER_COLOUR) << "\" d=\"M0 " << WATER_LEVEL << 'H' << TILE << 'V' << arcStart
+        << 'A' << CORNER_RADIUS << ' ' << CORNER_RADIUS << " 0 0 1 " << arcStart << ' ' << TILE << 'H' << CORNER_RADIUS
+        << 'A' << CORNER_RADIUS << ' ' << CORNER_RADIUS << " 0 0 1 0 " << arcStart << "Z\"/>\n"
+        << "  <path fill=\"" << hex(DROWNED_LETTER_COLOUR) << "\" d=\"" << letterPath(WATER_LEVEL, TILE) << "\"/>\n"
+        << "</svg>\n";
+    return svg.str();
+}
+
+}  // namespace grimstep::icon
