@@ -19,7 +19,7 @@ endfunction()
 
 set(GRIMSTEP_MANUAL "${PROJECT_BINARY_DIR}/grimstep.6.gz")
 set(GRIMSTEP_CHANGELOG "${PROJECT_BINARY_DIR}/changelog.gz")
-grimstep_gzip("${PROJECT_SOURCE_DIR}/man/grimstep.6" "${GRIMSTEP_MANUAL}")
+grimstep_gzip("${GRIMSTEP_MANUAL_PAGE}" "${GRIMSTEP_MANUAL}")
 grimstep_gzip("${PROJECT_SOURCE_DIR}/packaging/debian/changelog" "${GRIMSTEP_CHANGELOG}")
 add_custom_target(grimstep_documents ALL DEPENDS "${GRIMSTEP_MANUAL}" "${GRIMSTEP_CHANGELOG}")
 
