@@ -26,3 +26,6 @@ add_custom_target(grimstep_documents ALL DEPENDS "${GRIMSTEP_MANUAL}" "${GRIMSTE
 install(FILES "${GRIMSTEP_MANUAL}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT manual)
 install(FILES "${GRIMSTEP_CHANGELOG}" "${PROJECT_SOURCE_DIR}/packaging/debian/copyright"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT debian EXCLUDE_FROM_ALL)
+
+# The desktop entry, the AppStream metainfo and the icon.
+include("${CMAKE_CURRENT_LIST_DIR}/desktop-files.cmake")
