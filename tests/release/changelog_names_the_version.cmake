@@ -3,7 +3,6 @@
 # Usage: cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DVERSION=1.2.3 -DMETAINFO=... -P changelog_names_the_version.cmake
 include("${SOURCE_DIR}/cmake/release-info.cmake")
 grimstep_read_changelog("${SOURCE_DIR}/packaging/debian/changelog" version date)
-set(failed OFF)
 if(NOT version STREQUAL VERSION)
     message(SEND_ERROR "packaging/debian/changelog's newest entry is version ${version}, and CMakeLists.txt's "
                        "project() version ${VERSION}: add an entry for ${VERSION} to the changelog")
