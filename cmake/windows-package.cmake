@@ -39,4 +39,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_FILE_NAME "grimstep-${PROJECT_VERSION}-win64")
 set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES ON)
+# Dated SOURCE_DATE_EPOCH, as the Debian package is (see package-time-stamps.cmake).
+set(CPACK_GRIMSTEP_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/package-time-stamps.cmake")
 include(CPack)
