@@ -89,6 +89,23 @@ std::string letterPath(int top, int bottom) {
     return path.str();
 }
 
+// Whether a boundary of the drawing (an edge of the tile, of its corners, of a box or of the
+// water) lies between the first and the last sample, so that samples can differ in colour.
+bool crossesBoundary(std::int64_t first, std::int64_t last, std::int64_t scale, bool vertical) {
+    const auto between = [&](int boundary) { return first < boundary * scale && boundary * scale <= last; };
+    bool crosses = between(0) || between(TILE) || between(CORNER_RADIUS) || between(TILE - CORNER_RADIUS);
+    for (const Box& box : LETTER_G) {
+        crosses =
+            crosses || (vertical ? between(box.left) || between(box.right) : between(box.top) || between(box.bottom));
+    }
+    return crosses || (!vertical && between(WATER_LEVEL));
+}
+
+// Whether a span of samples lies, at least in part, in a corner's rows or columns.
+bool nearCorner(std::int64_t first, std::int64_t last, std::int64_t scale) {
+    return first < CORNER_RADIUS * scale || last >= (TILE - CORNER_RADIUS) * scale;
+}
+
 }  // namespace
 
 Image drawIcon(int size) {
@@ -101,6 +118,29 @@ Image drawIcon(int size) {
         for (int column = 0; column < size; ++column) {
             std::int64_t covered = 0;
             std::array<std::int64_t, 3> sums{};
+            // Where no boundary passes between its samples, a pixel is one colour: one sample
+            // stands for all of them, and gives the very same average.
+            const auto sampleAt = [](int pixel, int sample) {
+                return ((std::int64_t{pixel} * SAMPLES + sample) * 2 + 1) * TILE;
+            };
+            const std::int64_t left = sampleAt(column, 0);
+            const std::int64_t right = sampleAt(column, SAMPLES - 1);
+            const std::int64_t top = sampleAt(row, 0);
+            const std::int64_t bottom = sampleAt(row, SAMPLES - 1);
+            const bool uniform = !crossesBoundary(left, right, scale, true) &&
+                                 !crossesBoundary(top, bottom, scale, false) &&
+                                 !(nearCorner(left, right, scale) && nearCorner(top, bottom, scale));
+            if (uniform) {
+                const Colour* colour = colourAt(left, top, scale);
+                for (std::uint8_t part :
+                     {colour != nullptr ? colour->red : std::uint8_t{0},
+                      colour != nullptr ? colour->green : std::uint8_t{0},
+                      colour != nullptr ? colour->blue : std::uint8_t{0},
+                      colour != nullptr ? std::uint8_t{255} : std::uint8_t{0}}) {
+                    image.rgba[at++] = part;
+                }
+                continue;
+            }
             for (int sampleY = 0; sampleY < SAMPLES; ++sampleY) {
                 const std::int64_t y = (std::int64_t{row} * SAMPLES + sampleY) * 2 + 1;
                 for (int sampleX = 0; sampleX < SAMPLES; ++sampleX) {
