@@ -66,12 +66,13 @@ const Colour* colourAt(std::int64_t x, std::int64_t y, std::int64_t scale) {
     return inLetter ? &LETTER_COLOUR : &TILE_COLOUR;
 }
 
+constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+
 std::string hex(Colour colour) {
-    constexpr std::string_view DIGITS = "0123456789abcdef";
     std::string text = "#";
     for (const std::uint8_t part : {colour.red, colour.green, colour.blue}) {
-        text += DIGITS[part / 16];
-        text += DIGITS[part % 16];
+        text += HEX_DIGITS[part / 16];
+        text += HEX_DIGITS[part % 16];
     }
     return text;
 }
@@ -106,60 +107,62 @@ bool nearCorner(std::int64_t first, std::int64_t last, std::int64_t scale) {
     return first < CORNER_RADIUS * scale || last >= (TILE - CORNER_RADIUS) * scale;
 }
 
+// Samples per pixel in all.
+constexpr std::int64_t ALL_SAMPLES = std::int64_t{SAMPLES} * SAMPLES;
+
+// A sample's point, along one axis: ((pixel * SAMPLES + sample) * 2 + 1) / (2 * SAMPLES * size) of
+// the tile, in units of 1/scale quarter (scale = 2 * SAMPLES * size), that numerator times TILE.
+std::int64_t sampleAt(int pixel, int sample) { return ((std::int64_t{pixel} * SAMPLES + sample) * 2 + 1) * TILE; }
+
+// One pixel, averaged over its samples: colour by the covered samples alone, coverage as alpha,
+// both rounded to nearest.
+std::array<std::uint8_t, 4> drawPixel(int column, int row, int size) {
+    const std::int64_t scale = std::int64_t{2} * SAMPLES * size;
+    const std::int64_t left = sampleAt(column, 0);
+    const std::int64_t right = sampleAt(column, SAMPLES - 1);
+    const std::int64_t top = sampleAt(row, 0);
+    const std::int64_t bottom = sampleAt(row, SAMPLES - 1);
+    // Where no boundary passes between its samples, a pixel is one colour: one sample stands for
+    // all of them, and gives the very same average.
+    const bool uniform = !crossesBoundary(left, right, scale, true) && !crossesBoundary(top, bottom, scale, false) &&
+                         !(nearCorner(left, right, scale) && nearCorner(top, bottom, scale));
+    if (uniform) {
+        const Colour* colour = colourAt(left, top, scale);
+        if (colour == nullptr) {
+            return {0, 0, 0, 0};
+        }
+        return {colour->red, colour->green, colour->blue, 255};
+    }
+    std::int64_t covered = 0;
+    std::array<std::int64_t, 3> sums{};
+    for (int sampleY = 0; sampleY < SAMPLES; ++sampleY) {
+        for (int sampleX = 0; sampleX < SAMPLES; ++sampleX) {
+            const Colour* colour = colourAt(sampleAt(column, sampleX), sampleAt(row, sampleY), scale);
+            if (colour != nullptr) {
+                ++covered;
+                sums[0] += colour->red;
+                sums[1] += colour->green;
+                sums[2] += colour->blue;
+            }
+        }
+    }
+    std::array<std::uint8_t, 4> rgba{};
+    for (std::size_t part = 0; part < sums.size(); ++part) {
+        rgba[part] = covered == 0 ? 0 : static_cast<std::uint8_t>((sums[part] * 2 + covered) / (covered * 2));
+    }
+    rgba[3] = static_cast<std::uint8_t>((covered * 255 * 2 + ALL_SAMPLES) / (ALL_SAMPLES * 2));
+    return rgba;
+}
+
 }  // namespace
 
 Image drawIcon(int size) {
-    Image image{.size = size, .rgba = std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4)};
-    // A sample's point is ((pixel * SAMPLES + sample) * 2 + 1) / (2 * SAMPLES * size) of the tile,
-    // so in units of 1/scale quarter, with scale = 2 * SAMPLES * size, it is that numerator times TILE.
-    const std::int64_t scale = std::int64_t{2} * SAMPLES * size;
-    std::size_t at = 0;
+    Image image{.size = size, .rgba = {}};
+    image.rgba.reserve(static_cast<std::size_t>(size) * size * 4);
     for (int row = 0; row < size; ++row) {
         for (int column = 0; column < size; ++column) {
-            std::int64_t covered = 0;
-            std::array<std::int64_t, 3> sums{};
-            // Where no boundary passes between its samples, a pixel is one colour: one sample
-            // stands for all of them, and gives the very same average.
-            const auto sampleAt = [](int pixel, int sample) {
-                return ((std::int64_t{pixel} * SAMPLES + sample) * 2 + 1) * TILE;
-            };
-            const std::int64_t left = sampleAt(column, 0);
-            const std::int64_t right = sampleAt(column, SAMPLES - 1);
-            const std::int64_t top = sampleAt(row, 0);
-            const std::int64_t bottom = sampleAt(row, SAMPLES - 1);
-            const bool uniform = !crossesBoundary(left, right, scale, true) &&
-                                 !crossesBoundary(top, bottom, scale, false) &&
-                                 !(nearCorner(left, right, scale) && nearCorner(top, bottom, scale));
-            if (uniform) {
-                const Colour* colour = colourAt(left, top, scale);
-                for (std::uint8_t part :
-                     {colour != nullptr ? colour->red : std::uint8_t{0},
-                      colour != nullptr ? colour->green : std::uint8_t{0},
-                      colour != nullptr ? colour->blue : std::uint8_t{0},
-                      colour != nullptr ? std::uint8_t{255} : std::uint8_t{0}}) {
-                    image.rgba[at++] = part;
-                }
-                continue;
-            }
-            for (int sampleY = 0; sampleY < SAMPLES; ++sampleY) {
-                const std::int64_t y = (std::int64_t{row} * SAMPLES + sampleY) * 2 + 1;
-                for (int sampleX = 0; sampleX < SAMPLES; ++sampleX) {
-                    const std::int64_t x = (std::int64_t{column} * SAMPLES + sampleX) * 2 + 1;
-                    const Colour* colour = colourAt(x * TILE, y * TILE, scale);
-                    if (colour != nullptr) {
-                        ++covered;
-                        sums[0] += colour->red;
-                        sums[1] += colour->green;
-                        sums[2] += colour->blue;
-                    }
-                }
-            }
-            // Colour by the covered samples alone, coverage as alpha, both rounded to nearest.
-            for (const std::int64_t sum : sums) {
-                image.rgba[at++] = covered == 0 ? 0 : static_cast<std::uint8_t>((sum * 2 + covered) / (covered * 2));
-            }
-            constexpr std::int64_t ALL = SAMPLES * SAMPLES;
-            image.rgba[at++] = static_cast<std::uint8_t>((covered * 255 * 2 + ALL) / (ALL * 2));
+            const std::array<std::uint8_t, 4> rgba = drawPixel(column, row, size);
+            image.rgba.insert(image.rgba.end(), rgba.begin(), rgba.end());
         }
     }
     return image;

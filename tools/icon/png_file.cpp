@@ -78,10 +78,11 @@ void match(BitWriter& out, int length, int distance) {
 
 // One final block of fixed codes. The matches looked for are the repeats a flat picture is made
 // of: the pixel before (4 bytes back), the row above (`row` bytes back) and the byte before.
+constexpr std::size_t MIN_MATCH = 3;
+constexpr std::size_t MAX_MATCH = 258;
+constexpr std::size_t WINDOW = 32768;
+
 Bytes deflate(std::span<const std::uint8_t> data, std::size_t row) {
-    constexpr std::size_t MIN_MATCH = 3;
-    constexpr std::size_t MAX_MATCH = 258;
-    constexpr std::size_t WINDOW = 32768;
     BitWriter out;
     out.bits(1, 1);  // the final block
     out.bits(1, 2);  // of fixed Huffman codes
@@ -131,6 +132,11 @@ void chunk(Bytes& out, std::string_view type, std::span<const std::uint8_t> data
     bigEndian(out, crc32(typed));
 }
 
+// The icon themes' usual sizes, and 192 for the web page's manifest.
+constexpr std::array PNG_SIZES{16, 24, 32, 48, 64, 128, 192, 256, 512};
+// What Windows shows, from lists and the title bar up to Explorer's largest tiles.
+constexpr std::array ICO_SIZES{16, 24, 32, 48, 64, 256};
+
 void littleEndian(Bytes& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -151,12 +157,12 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
 }
 
 std::uint32_t adler32(std::span<const std::uint8_t> bytes) {
-    constexpr std::uint32_t MODULUS = 65521;
+    constexpr std::uint32_t modulus = 65521;
     std::uint32_t low = 1;
     std::uint32_t high = 0;
     for (const std::uint8_t byte : bytes) {
-        low = (low + byte) % MODULUS;
-        high = (high + low) % MODULUS;
+        low = (low + byte) % modulus;
+        high = (high + low) % modulus;
     }
     return (high << 16) | low;
 }
@@ -189,18 +195,15 @@ Bytes encodePng(const Image& image) {
 }
 
 std::vector<IconFile> drawIconFiles() {
-    // The icon themes' usual sizes, and 192 for the web page's manifest.
-    constexpr std::array PNG_SIZES{16, 24, 32, 48, 64, 128, 192, 256, 512};
-    // What Windows shows, from lists and the title bar up to Explorer's largest tiles.
-    constexpr std::array ICO_SIZES{16, 24, 32, 48, 64, 256};
-
     std::vector<IconFile> files;
+    files.reserve(PNG_SIZES.size() + 2);
     const std::string svg = iconSvg();
     files.push_back({.name = "grimstep.svg", .bytes = Bytes(svg.begin(), svg.end())});
     for (const int size : PNG_SIZES) {
         files.push_back({.name = "grimstep-" + std::to_string(size) + ".png", .bytes = encodePng(drawIcon(size))});
     }
     std::vector<IconEntry> entries;
+    entries.reserve(ICO_SIZES.size());
     for (const int size : ICO_SIZES) {
         entries.push_back({.size = size, .png = encodePng(drawIcon(size))});
     }
@@ -209,13 +212,13 @@ std::vector<IconFile> drawIconFiles() {
 }
 
 Bytes encodeIco(std::span<const IconEntry> entries) {
-    constexpr std::uint32_t HEADER = 6;
-    constexpr std::uint32_t ENTRY = 16;
+    constexpr std::uint32_t headerBytes = 6;
+    constexpr std::uint32_t entryBytes = 16;
     Bytes ico;
     littleEndian(ico, 0, 2);
     littleEndian(ico, 1, 2);  // an icon, not a cursor
     littleEndian(ico, static_cast<std::uint32_t>(entries.size()), 2);
-    auto offset = static_cast<std::uint32_t>(HEADER + ENTRY * entries.size());
+    auto offset = static_cast<std::uint32_t>(headerBytes + entryBytes * entries.size());
     for (const IconEntry& entry : entries) {
         const auto side = static_cast<std::uint32_t>(entry.size == 256 ? 0 : entry.size);  // 0 says 256
         littleEndian(ico, side, 1);
