@@ -19,10 +19,13 @@ endfunction()
 
 set(GRIMSTEP_MANUAL "${PROJECT_BINARY_DIR}/grimstep.6.gz")
 set(GRIMSTEP_CHANGELOG "${PROJECT_BINARY_DIR}/changelog.gz")
-grimstep_gzip("${PROJECT_SOURCE_DIR}/man/grimstep.6" "${GRIMSTEP_MANUAL}")
+grimstep_gzip("${GRIMSTEP_MANUAL_PAGE}" "${GRIMSTEP_MANUAL}")
 grimstep_gzip("${PROJECT_SOURCE_DIR}/packaging/debian/changelog" "${GRIMSTEP_CHANGELOG}")
 add_custom_target(grimstep_documents ALL DEPENDS "${GRIMSTEP_MANUAL}" "${GRIMSTEP_CHANGELOG}")
 
 install(FILES "${GRIMSTEP_MANUAL}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT manual)
 install(FILES "${GRIMSTEP_CHANGELOG}" "${PROJECT_SOURCE_DIR}/packaging/debian/copyright"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT debian EXCLUDE_FROM_ALL)
+
+# The desktop entry, the AppStream metainfo and the icon.
+include("${CMAKE_CURRENT_LIST_DIR}/desktop-files.cmake")

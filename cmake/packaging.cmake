@@ -13,10 +13,11 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 
-# One package of the manual page and of what only the package holds (see install-rules.cmake).
+# One package of the manual page, the desktop files and what only the package holds (see
+# install-rules.cmake and desktop-files.cmake).
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL manual debian)
+set(CPACK_COMPONENTS_ALL manual desktop debian)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

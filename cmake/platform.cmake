@@ -5,7 +5,8 @@
 # Warnings every target of ours is held to, in the spelling of the GCC-like compilers we use.
 add_library(grimstep_warnings INTERFACE)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(grimstep_warnings INTERFACE -Wall -Wextra -Wpedantic)
+    # C++ only: grimstep.exe's resource script goes to windres, which takes no such flags.
+    target_compile_options(grimstep_warnings INTERFACE "$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Wpedantic>")
 endif()
 
 # No folder names in an optimised build, so that every checkout and build folder makes the same
@@ -14,7 +15,7 @@ endif()
 # Debug builds keep whole paths for the debugger.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     add_compile_options(
-        "$<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${PROJECT_BINARY_DIR}=.>")
+        "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${PROJECT_BINARY_DIR}=.>")
 endif()
 
 # How the game links its runtime. On Linux the C++ runtime is linked in: loading the shared one
@@ -24,8 +25,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT EMSCRIPTEN)
     target_link_options(grimstep_runtime INTERFACE -static-libstdc++ -static-libgcc)
 endif()
 # On Windows everything is linked in, the threads library too: grimstep.exe needs no DLL beside it.
+# The linker would stamp the time of the link into its header: no time, so every link of one
+# commit gives the same bytes.
 if(MINGW)
-    target_link_options(grimstep_runtime INTERFACE -static)
+    target_link_options(grimstep_runtime INTERFACE -static -Wl,--no-insert-timestamp)
 endif()
 
 # The one console of this platform; each is the only code that knows its platform.
