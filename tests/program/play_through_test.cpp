@@ -132,9 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlayThrough, InvalidAndNonNumericRepliesEachEarnOneComplaint) {
     const auto finished = playFile("invalid_and_non_numeric.txt");
     const auto reading = readOutput(story::storyTable(), finished.output);
-    // 0, 4, -1, 100, two past 32 bits, "abc", "?!", "+ 1", then "-0" and "x2 3" (the 3 goes with
-    // the rest of its line) on the next scene: eleven; +1 and 02 choose, the title screen quits.
-    EXPECT_EQ(reading->complaints, 11);
+    // 0, 4, -1, 100, two past 32 bits, forty digits, "abc", "?!", "+ 1", then "-0" and "x2 3" (the 3
+    // goes with the rest of its line) on the next scene: twelve; +1 and 02 choose, the title screen
+    // quits.
+    EXPECT_EQ(reading->complaints, 12);
     EXPECT_TRUE(finished.output.ends_with(screenOf(3) + FAREWELL));
 }
 
