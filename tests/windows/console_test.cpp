@@ -141,10 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyAfterQuitting{"ctrl_c", "3\r", "\x03"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/// A window in which scene 1's first line, broken to the window's full width, fills a row.
+constexpr unsigned short WIDTH = 39;
+
 // A Windows console moves to the next row as soon as a row is full, so a line that filled the row
 // would be followed by an empty one: the game keeps its rows one column short of the window.
 TEST(InAWineConsole, LongLinesBreakOneColumnShortOfTheWindow) {
-    constexpr unsigned short WIDTH = 39;
     const std::string first = screenOf(1);
     std::string oneShort;
     appendWrapped(oneShort, first, WIDTH - 1);
