@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -22,43 +24,54 @@ namespace {
 bool counting = false;
 std::size_t allocations = 0;
 
-void* allocate(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
+void* allocate(std::size_t size) {
     if (counting) {
         ++allocations;
     }
-    // aligned_alloc wants a multiple of the alignment, and never 0.
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    void* memory = alignment <= alignof(std::max_align_t)
-                       ? std::malloc(size == 0 ? 1 : size)
-                       : std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
+    void* memory = std::malloc(size == 0 ? 1 : size);
     if (memory == nullptr) {
         throw std::bad_alloc();
     }
     return memory;
 }
 
+/// Over-aligned: room for the alignment and, just below the aligned block, where malloc's block
+/// starts (portable: not every C library has aligned_alloc).
+void* allocateAligned(std::size_t size, std::align_val_t alignment) {
+    const auto align = static_cast<std::size_t>(alignment);
+    auto* block = static_cast<char*>(allocate(size + align + sizeof(void*)));
+    char* const start = block + sizeof(void*);
+    char* const aligned = start + (align - reinterpret_cast<std::uintptr_t>(start) % align) % align;
+    std::memcpy(aligned - sizeof(void*), static_cast<void*>(&block), sizeof(void*));
+    return aligned;
+}
+
+void freeAligned(void* memory) {
+    if (memory != nullptr) {
+        void* block = nullptr;
+        std::memcpy(static_cast<void*>(&block), static_cast<char*>(memory) - sizeof(void*), sizeof(void*));
+        std::free(block);
+    }
+}
+
 }  // namespace
 
-// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name): the standard's own names vary
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
+void* operator new(std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t /*alignment*/) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t /*alignment*/) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
-    std::free(memory);
+void operator delete(void* memory, std::align_val_t /*alignment*/) noexcept { freeAligned(memory); }
+void operator delete[](void* memory, std::align_val_t /*alignment*/) noexcept { freeAligned(memory); }
+void operator delete(void* memory, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
+    freeAligned(memory);
 }
-// NOLINTEND(readability-inconsistent-declaration-parameter-name)
+void operator delete[](void* memory, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
+    freeAligned(memory);
+}
 
 namespace grimstep::test {
 namespace {
@@ -125,6 +138,21 @@ private:
     std::size_t screens_ = 0;
     std::size_t bytes_ = 0;
 };
+
+// The count itself: every kind of new is counted, and over-aligned memory is aligned.
+TEST(CountingAllocations, CountsEveryKindOfNew) {
+    struct alignas(64) Wide {
+        std::array<char, 64> bytes;
+    };
+    allocations = 0;
+    counting = true;
+    const auto one = std::make_unique<int>(1);
+    const auto several = std::make_unique<int[]>(3);
+    const auto wide = std::make_unique<Wide>();
+    counting = false;
+    EXPECT_EQ(allocations, 3U);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide.get()) % alignof(Wide), 0U);
+}
 
 class NothingAllocated : public ::testing::TestWithParam<std::size_t> {};
 
