@@ -15,6 +15,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 # play INPUT EXPECTED: plays the game INPUT through pipes and writes EXPECTED.out and .status.
 play() {
+    # shellcheck disable=SC2002 # the input is a pipe on purpose, as the tests give it
     cat "$1" | {
         status=0
         "$game" || status=$?
