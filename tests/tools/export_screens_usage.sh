@@ -1,6 +1,7 @@
 #!/bin/sh
 # grimstep_export_screens answers --help with its usage and writes no file; a path it cannot write
-# ends it with status 1 and a message that names the path.
+# ends it with status 1 and a message that names the path; a credits score that is no number, with
+# its usage and status 2.
 # Usage: export_screens_usage.sh EXPORT_SCREENS
 set -eu
 tool=$1
@@ -32,5 +33,14 @@ if [ "$status" -ne 2 ] || ! grep -q "^usage:" errors; then
     echo "no argument gave status $status and: $(cat errors)"
     failed=1
 fi
+for score in x -1 "" 3x; do
+    status=0
+    "$tool" --every-scene "$score" "$scratch/screens.out" 2>errors || status=$?
+    if [ "$status" -ne 2 ] || ! grep -q "^usage:" errors || [ -e "$scratch/screens.out" ]; then
+        echo "the score \"$score\" gave status $status and: $(cat errors)"
+        failed=1
+    fi
+done
+
 [ "$failed" -eq 0 ] && echo "usage, help and errors as they should be"
 exit "$failed"

@@ -1,7 +1,9 @@
 // grimstep.exe in a real Windows console: under a pseudo-terminal, wine gives the program a console
 // and draws that console's screen on the terminal with escape sequences, which are stripped here
 // before the text is read. Enter arrives as a carriage return, as from a Windows keyboard.
+#include "engine/line_wrap.hpp"
 #include "tests/program/child_process.hpp"
+#include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,8 @@ std::string textOf(std::string_view drawn) {
 /// The game under wine in a pseudo-terminal, its screen read as text.
 class WineConsole {
 public:
+    explicit WineConsole(const TerminalSetup& setup = {}) : session_(setup) {}
+
     void send(std::string_view keys) {
         // Wine's console takes the terminal out of line mode when the program first reads from it;
         // keys sent before that would be taken by the terminal's line discipline instead.
@@ -136,6 +140,24 @@ INSTANTIATE_TEST_SUITE_P(
         KeyAfterQuitting{"function_key", "3 1\r", "\x1bOP"},
         KeyAfterQuitting{"ctrl_c", "3\r", "\x03"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// A window in which scene 1's first line, broken to the window's full width, fills a row.
+constexpr unsigned short WIDTH = 39;
+
+// A Windows console moves to the next row as soon as a row is full, so a line that filled the row
+// would be followed by an empty one: the game keeps its rows one column short of the window.
+TEST(InAWineConsole, LongLinesBreakOneColumnShortOfTheWindow) {
+    const std::string first = screenOf(1);
+    std::string oneShort;
+    appendWrapped(oneShort, first, WIDTH - 1);
+    std::string fillingTheRow;
+    appendWrapped(fillingTheRow, first, WIDTH);
+    ASSERT_NE(oneShort, fillingTheRow) << "scene 1 no longer has a line that fills " << WIDTH << " columns";
+
+    WineConsole game({.columns = WIDTH});
+    // Wine draws the blank options' trailing space as an erased rest of the row: up to option 2.
+    EXPECT_TRUE(game.expect(oneShort.substr(0, oneShort.find("\n2. ") + 1)));
+}
 
 }  // namespace
 }  // namespace grimstep::test
