@@ -1,7 +1,7 @@
 // grimstep.exe in a real Windows console: under a pseudo-terminal, wine gives the program a console
 // and draws that console's screen on the terminal with escape sequences, which are stripped here
 // before the text is read. Enter arrives as a carriage return, as from a Windows keyboard.
-#include "tests/program/child_process.hpp"
+#include "tests/program/program_under_test.hpp"
 
 #include <gtest/gtest.h>
 
