@@ -63,26 +63,6 @@ std::string screenOf(const Scene& scene, std::int32_t score) {
 
 std::string screenOf(std::int32_t scene, std::int32_t score) { return screenOf(sceneNumbered(scene), score); }
 
-void PrintTo(const Walk& walk, std::ostream* out) {
-    *out << "from scene " << walk.from << ", replies \"" << walk.replies << "\"";
-}
-
-void expectWalk(const Walk& walk) {
-    const std::string route = routeTo(walk.from);
-    const Play start = play(route);
-    ASSERT_FALSE(start.shown.empty());
-    ASSERT_EQ(start.shown.back(), walk.from);
-
-    const Play walked = play(route + " " + walk.replies);
-    ASSERT_GE(walked.shown.size(), start.shown.size());
-    const std::vector<std::int32_t> after(
-        walked.shown.begin() + static_cast<std::ptrdiff_t>(start.shown.size()), walked.shown.end());
-    EXPECT_EQ(after, walk.expected);
-    EXPECT_EQ(walked.score, start.score + walk.points);
-    EXPECT_EQ(walked.complaints, start.complaints);
-    EXPECT_TRUE(walked.ranOutOfInput) << "the game ended on the way";
-}
-
 std::vector<std::int32_t> lastShown(const Play& play, std::size_t count) {
     const auto keep = static_cast<std::ptrdiff_t>(std::min(count, play.shown.size()));
     return {play.shown.end() - keep, play.shown.end()};
