@@ -151,6 +151,45 @@ void take(Finished& finished, const Reading& reading, const char* bytes, std::si
     }
 }
 
+/// Writes what the pipe takes of the input; closes it when all is written or the child is gone.
+void writeSome(Descriptor& toChild, std::string_view& input) {
+    const ssize_t written = write(toChild.get(), input.data(), input.size());
+    if (written > 0) {
+        input.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if ((written < 0 && errno != EINTR) || input.empty()) {
+        toChild.reset();
+    }
+}
+
+/// What the loop that runs a child does next.
+enum class Next { Read, Wait, Stop };
+
+/// Waits until the output can be read or the input written, writing what it can; kills the
+/// child when the deadline passes first.
+Next awaitPipes(
+    pid_t pid,
+    Descriptor& toChild,
+    int fromChild,
+    std::string_view& input,
+    std::optional<Clock::time_point> deadline,
+    Finished& finished) {
+    std::array<pollfd, 2> fds{{{fromChild, POLLIN, 0}, {toChild.get(), POLLOUT, 0}}};
+    const int ready = poll(fds.data(), toChild.get() >= 0 ? 2 : 1, millisecondsLeft(deadline));
+    if (ready < 0 && errno == EINTR) {
+        return Next::Wait;
+    }
+    if (ready <= 0) {
+        finished.timedOut = ready == 0;
+        kill(pid, SIGKILL);
+        return Next::Stop;
+    }
+    if (toChild.get() >= 0 && fds[1].revents != 0) {
+        writeSome(toChild, input);
+    }
+    return fds[0].revents != 0 ? Next::Read : Next::Wait;
+}
+
 /// Writes the input and reads the output until the output ends or the limit passes, then waits
 /// for the child.
 Finished runToEnd(Started started, std::string_view input, const Reading& reading, Clock::time_point begin) {
@@ -170,26 +209,11 @@ Finished runToEnd(Started started, std::string_view input, const Reading& readin
     for (;;) {
         // Nothing to write and no limit: plain reads, the cheapest way for a long run.
         if (toChild.get() >= 0 || deadline) {
-            std::array<pollfd, 2> fds{{{fromChild.get(), POLLIN, 0}, {toChild.get(), POLLOUT, 0}}};
-            const int ready = poll(fds.data(), toChild.get() >= 0 ? 2 : 1, millisecondsLeft(deadline));
-            if (ready < 0 && errno == EINTR) {
-                continue;
-            }
-            if (ready <= 0) {
-                finished.timedOut = ready == 0;
-                kill(started.pid, SIGKILL);
+            const Next next = awaitPipes(started.pid, toChild, fromChild.get(), input, deadline, finished);
+            if (next == Next::Stop) {
                 break;
             }
-            if (toChild.get() >= 0 && fds[1].revents != 0) {
-                const ssize_t written = write(toChild.get(), input.data(), input.size());
-                if (written > 0) {
-                    input.remove_prefix(static_cast<std::size_t>(written));
-                }
-                if ((written < 0 && errno != EINTR) || input.empty()) {
-                    toChild.reset();
-                }
-            }
-            if (fds[0].revents == 0) {
+            if (next == Next::Wait) {
                 continue;
             }
         }
