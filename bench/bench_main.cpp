@@ -1,19 +1,21 @@
 // The benchmark: plays a long scripted run through the built game and through the reference
 // loop, with standard output to a pipe, and prints their figures side by side.
 // Usage: grimstep_bench GAME REFERENCE_LOOP COUNTING_LIBRARY [REPLIES]
-#include "bench/child_run.hpp"
 #include "bench/reply_script.hpp"
 #include "engine/scene.hpp"
 #include "engine/screen_format.hpp"
 #include "story/story.hpp"
+#include "tools/child_process/child_process.hpp"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +28,8 @@ constexpr int TIMED_ROUNDS = 5;    ///< full runs of each program; the fastest c
 constexpr int START_ROUNDS = 200;  ///< start-ups of each program; the median counts
 constexpr double SPEED_TARGET = 0.85;
 constexpr double START_TARGET = 1.20;
+/// Far more than a start-up takes: only a program that hangs reaches it.
+constexpr std::chrono::seconds START_LIMIT{10};
 
 /// What the counting library saw in one run.
 struct Counts {
@@ -36,9 +40,12 @@ struct Counts {
     long peakKibibytes = 0;
 };
 
+using child_process::Command;
+using child_process::Finished;
+
 /// Everything measured for one program.
 struct Figures {
-    RunResult counted;
+    Finished counted;
     Counts counts;
     double repliesPerSecond = 0;
     double writesPerScreen = 0;
@@ -78,8 +85,8 @@ Figures measureCounts(
     const std::string& program, const std::string& library, const std::string& script, const ReplyScript& replies) {
     const TemporaryFile countsFile("");
     Figures figures;
-    figures.counted =
-        runToEnd(program, script, {"LD_PRELOAD=" + library, "GRIMSTEP_BENCH_COUNTS=" + countsFile.path()}, true);
+    const Command counted{program, {}, {"LD_PRELOAD=" + library, "GRIMSTEP_BENCH_COUNTS=" + countsFile.path()}};
+    figures.counted = child_process::runWithInputFile(counted, script, {.keepOutput = false, .hashOutput = true});
     std::ifstream in(countsFile.path());
     if (!(in >> figures.counts.allocationsAtStart >> figures.counts.allocationsAfter >> figures.counts.writes >>
           figures.counts.bytes >> figures.counts.peakKibibytes)) {
@@ -137,9 +144,12 @@ void measureSpeed(
     Figures& ofReference) {
     std::chrono::nanoseconds bestGame = std::chrono::nanoseconds::max();
     std::chrono::nanoseconds bestReference = bestGame;
+    const auto timed = [&script](const std::string& program) {
+        return child_process::runWithInputFile({program}, script, {.keepOutput = false}).elapsed;
+    };
     for (int round = 0; round < TIMED_ROUNDS; ++round) {
-        bestGame = std::min(bestGame, runToEnd(game, script, {}, false).elapsed);
-        bestReference = std::min(bestReference, runToEnd(reference, script, {}, false).elapsed);
+        bestGame = std::min(bestGame, timed(game));
+        bestReference = std::min(bestReference, timed(reference));
     }
     const auto perSecond = [&replies](std::chrono::nanoseconds elapsed) {
         return static_cast<double>(replies.replies) / std::chrono::duration<double>(elapsed).count();
@@ -158,7 +168,12 @@ void measureStartUp(
     std::vector<double> ofGameStarts;
     std::vector<double> ofReferenceStarts;
     const auto milliseconds = [firstScreenBytes](const std::string& program) {
-        return std::chrono::duration<double, std::milli>(timeToFirstScreen(program, firstScreenBytes)).count();
+        const child_process::FirstOutput first =
+            child_process::readFirstBytes({program}, firstScreenBytes, START_LIMIT);
+        if (first.bytes.size() < firstScreenBytes) {
+            throw std::runtime_error(program + " ended before its first screen was out");
+        }
+        return std::chrono::duration<double, std::milli>(first.elapsed).count();
     };
     for (int round = 0; round < START_ROUNDS; ++round) {
         ofGameStarts.push_back(milliseconds(game));
@@ -254,12 +269,12 @@ int run(const std::string& game, const std::string& reference, const std::string
         "%.1f MB written by each; the game's output and the reference loop's are %s\n\n",
         static_cast<double>(ofGame.counted.outputBytes) / 1e6,
         same ? "identical" : "DIFFERENT");
-    if (!same || ofGame.counted.exitStatus != 0 || ofReference.counted.exitStatus != 0) {
+    if (!same || !ofGame.counted.exitedWith(0) || !ofReference.counted.exitedWith(0)) {
         std::fprintf(
             stderr,
             "The runs do not match (exit statuses %d and %d): no figures.\n",
-            ofGame.counted.exitStatus,
-            ofReference.counted.exitStatus);
+            ofGame.counted.exitCode(),
+            ofReference.counted.exitCode());
         return 1;
     }
     measureSpeed(game, reference, script.path(), replies, ofGame, ofReference);

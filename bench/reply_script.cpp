@@ -1,5 +1,7 @@
 #include "bench/reply_script.hpp"
 
+#include "engine/shortest_way.hpp"
+
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -16,39 +18,6 @@ constexpr std::size_t REPLIES_PER_LINE = 3;
 constexpr std::array<std::string_view, 6> BAD_REPLIES = {"0", "4", "-1", "4294967298", "what?", "+-2"};
 
 bool endsLine(std::string_view reply) { return reply.front() != '-' && (reply.front() < '0' || reply.front() > '9'); }
-
-/// The options to choose, one after another, for the shortest way from `from` to the nearest
-/// scene that `wanted` accepts; options that end the game are never taken.
-template <typename Wanted>
-std::vector<int> shortestWay(const SceneTable& table, std::int32_t from, Wanted wanted) {
-    const std::size_t count = table.scenes().size();
-    std::vector<std::int32_t> cameFrom(count + 1, 0);
-    std::vector<int> optionTaken(count + 1, 0);
-    std::deque<std::int32_t> pending{from};
-    cameFrom[static_cast<std::size_t>(from)] = from;
-    while (!pending.empty()) {
-        const std::int32_t scene = pending.front();
-        pending.pop_front();
-        if (scene != from && wanted(scene)) {
-            std::vector<int> way;
-            for (std::int32_t at = scene; at != from; at = cameFrom[static_cast<std::size_t>(at)]) {
-                way.push_back(optionTaken[static_cast<std::size_t>(at)]);
-            }
-            std::ranges::reverse(way);
-            return way;
-        }
-        const auto& options = table.find(scene)->options;
-        for (std::size_t i = 0; i < options.size(); ++i) {
-            const std::int32_t target = options[i].target;
-            if (table.find(target) != nullptr && cameFrom[static_cast<std::size_t>(target)] == 0) {
-                cameFrom[static_cast<std::size_t>(target)] = scene;
-                optionTaken[static_cast<std::size_t>(target)] = static_cast<int>(i) + 1;
-                pending.push_back(target);
-            }
-        }
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -90,12 +59,13 @@ ReplyScript makeReplyScript(const SceneTable& table, std::size_t replies) {
                 seen[static_cast<std::size_t>(scene)] = true;
                 ++script.rounds;
             }
+            // The scene on screen is always seen, so the way found is never empty.
             const auto found =
                 shortestWay(table, scene, [&seen](std::int32_t s) { return !seen[static_cast<std::size_t>(s)]; });
-            way.assign(found.begin(), found.end());
-            if (way.empty()) {
+            if (!found) {
                 break;  // a scene that cannot be reached; the table check rules that out
             }
+            way.assign(found->begin(), found->end());
         }
         const int option = way.front();
         way.pop_front();

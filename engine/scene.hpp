@@ -1,8 +1,24 @@
 // The scene model: the records the story is written in, and the bounds they must keep.
 //
-// How to add a scene: write one block in its chapter's file under story/, in number order,
-// with its number, its text, its three options (label, target) and, if it scores or shows the
-// score, its effect. The compiler then checks the whole table (see engine/table_check.hpp).
+// How to add a scene, step by step:
+// 1. The chapter block: one block in its chapter's file (story/chapterN_*.hpp), in number order,
+//    fields in declaration order: its number, its text, its three options (label, target) and,
+//    if it scores or shows the score, its effect. Numbers run 1, 2, 3, ... through the whole
+//    table without gaps, so a scene put before the last one moves every later scene up by one,
+//    and with them every target, rule and test that names them. (A new chapter is a file of its
+//    own and one line in story/chapters.hpp.)
+// 2. Its pictures: a picture drawn with characters in the text is marked in `pictures` with the
+//    lines it takes and a text alternative, what it shows to a player who cannot see it.
+// 3. The table's rules in story/story.cpp: the scene count, the point scenes, the score scene
+//    and the two ends (the options that lead to END_QUIT and END_FINAL). The compiler checks the
+//    whole table against them (engine/table_check.hpp) and names the scene at fault.
+// 4. The chapter's test (tests/story/chapterN_*_test.cpp): walks to and from the new scene, and
+//    what is its own, such as a picture's shape or a quiz's answers.
+// 5. The map: tools/story_map reads the chapters by itself; redraw docs/story-map.svg with
+//    `cmake --build --preset dev --target story-map`.
+// 6. The expected output: `cmake --build --preset dev --target expectations` rewrites
+//    tests/replies/*.out and tests/screens/every_scene.out from the game; read the diff before
+//    committing it.
 #pragma once
 
 #include <array>

@@ -1,7 +1,7 @@
 // The built game through pipes, as a script or another program would drive it.
 #include "engine/game_session.hpp"
 #include "story/story.hpp"
-#include "tests/program/child_process.hpp"
+#include "tests/program/program_under_test.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // beside it, and what the main ones show.
 #include "engine/game_session.hpp"
 #include "story/story.hpp"
-#include "tests/program/child_process.hpp"
+#include "tests/program/program_under_test.hpp"
 #include "tests/support/output_diff.hpp"
 #include "tests/support/reply_files.hpp"
 #include "tests/support/story_play.hpp"

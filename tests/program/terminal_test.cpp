@@ -1,5 +1,5 @@
 // The built game under a real pseudo-terminal: the final keypress and the terminal's modes.
-#include "tests/program/child_process.hpp"
+#include "tests/program/program_under_test.hpp"
 
 #include <gtest/gtest.h>
 

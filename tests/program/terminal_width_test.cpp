@@ -1,6 +1,6 @@
 // The built game under a narrow pseudo-terminal: long lines break between words at the window's
 // width, read anew for every screen, while a pipe still gets the exact bytes.
-#include "tests/program/child_process.hpp"
+#include "tests/program/program_under_test.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>

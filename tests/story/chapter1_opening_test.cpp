@@ -2,6 +2,7 @@
 // with its three ways to school, the sketch with its percent sign, and the mirror.
 #include "engine/game_session.hpp"
 #include "story/chapter1_opening.hpp"
+#include "tests/support/chapter_walk.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@
 namespace grimstep::test {
 namespace {
 
-using Shown = std::vector<std::int32_t>;
-
 /// The longest run of one character in a line.
 std::size_t longestRun(std::string_view line, char wanted) {
     std::size_t longest = 0;
@@ -30,13 +29,9 @@ std::size_t longestRun(std::string_view line, char wanted) {
     return longest;
 }
 
-class OpeningAndMorningWalk : public ::testing::TestWithParam<Walk> {};
-
-TEST_P(OpeningAndMorningWalk, ShowsTheExpectedScenes) { expectWalk(GetParam()); }
-
 INSTANTIATE_TEST_SUITE_P(
     OpeningAndMorning,
-    OpeningAndMorningWalk,
+    ChapterWalk,
     ::testing::Values(
         // The opening: blank options stay put, then on to the title screen.
         Walk{1, "2 3 1", {1, 1, 2}},
@@ -60,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The bathroom: both ways out reach school.
         Walk{11, "2 3 1", {11, 11, 12}},
         Walk{12, "3 2", {12, 14}},
-        Walk{12, "1 2 3 1", {13, 13, 13, 14}}));
+        Walk{12, "1 2 3 1", {13, 13, 13, 14}}),
+    walkName);
 
 TEST(OpeningAndMorning, FirstScreenIsTheOpeningLine) {
     const Play p = play("");

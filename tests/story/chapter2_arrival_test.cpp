@@ -2,6 +2,7 @@
 // posters), the bell for history, and the pictures' sizes.
 #include "story/chapter2_arrival.hpp"
 #include "story/grinning_face.hpp"
+#include "tests/support/chapter_walk.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,13 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace grimstep::test {
 namespace {
 
-using Shown = std::vector<std::int32_t>;
-
-class ArrivalWalk : public ::testing::TestWithParam<Walk> {};
-
-TEST_P(ArrivalWalk, ShowsTheExpectedScenes) { expectWalk(GetParam()); }
-
 INSTANTIATE_TEST_SUITE_P(
     Arrival,
-    ArrivalWalk,
+    ChapterWalk,
     ::testing::Values(
         // The main line: in, the posters, leave, the bell, history.
         Walk{14, "1 1 3 1 1", {17, 20, 23, 24, 25}},
@@ -46,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{20, "1 2 3 1", {21, 21, 21, 20}},
         Walk{20, "2 2 3 1", {22, 22, 22, 20}},
         Walk{23, "2 3 1", {23, 23, 24}},
-        Walk{24, "2 3 1", {24, 24, 25}}));
+        Walk{24, "2 3 1", {24, 24, 25}}),
+    walkName);
 
 TEST(Arrival, OnlyForwardLeavesTheSchoolDoor) {
     // Every way out of 14, 15 and 16 that is not FORWARD! ends back at one of the three.

@@ -1,6 +1,7 @@
 // The history lesson: the ring of five option sets, getting mad (and the F's jumps back), the secret
 // door to the hidden room, and the quiz with its one point.
 #include "story/chapter3_history.hpp"
+#include "tests/support/chapter_walk.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,9 @@ namespace {
 
 using Shown = std::vector<std::int32_t>;
 
-class HistoryWalk : public ::testing::TestWithParam<Walk> {};
-
-TEST_P(HistoryWalk, ShowsTheExpectedScenesAndPoints) { expectWalk(GetParam()); }
-
 INSTANTIATE_TEST_SUITE_P(
     History,
-    HistoryWalk,
+    ChapterWalk,
     ::testing::Values(
         // The main line through the point: keep your cool in the third set and know your war.
         Walk{25, "3 3 2 3 1 1", {26, 27, 31, 33, 34, 35}, 1},
@@ -51,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{31, "3 1", {33, 34}, 1},
         // WRONG stays wrong, and the bell stays rung.
         Walk{32, "2 3 1", {32, 32, 34}, 0},
-        Walk{34, "2 3 1", {34, 34, 35}, 0}));
+        Walk{34, "2 3 1", {34, 34, 35}, 0}),
+    walkName);
 
 TEST(History, RightCountsOnceHoweverOftenItIsShown) {
     const std::string route = routeTo(31);

@@ -3,6 +3,7 @@
 #include "engine/game_session.hpp"
 #include "engine/scene.hpp"
 #include "story/grinning_face.hpp"
+#include "tests/support/chapter_walk.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
@@ -17,65 +18,46 @@
 namespace grimstep::test {
 namespace {
 
-using Scenes = std::vector<std::int32_t>;
+INSTANTIATE_TEST_SUITE_P(
+    Chapter4ComputerClass,
+    ChapterWalk,
+    ::testing::Values(
+        // The main line, from the break to the hallway, without a point.
+        Walk{35, "1 1 1 1 1 1 1 2 1 1", {36, 37, 41, 42, 43, 45, 46, 48, 50, 51}},
+        // Every pastime of the break ends at the bell.
+        Walk{35, "1 1 1", {36, 37, 41}},  // "NOTHING!": the invitation
+        Walk{35, "1 2 1", {36, 37, 41}},  // the silent dots: the invitation too
+        Walk{35, "1 3 1", {36, 38, 41}},  // the question: the trading card
+        Walk{35, "2 1", {39, 41}},        // lunch
+        Walk{35, "3 1", {40, 41}},        // the toilet
+        // Every cry at the bell leads to the computer class.
+        Walk{41, "1", {42}},
+        Walk{41, "2", {42}},
+        Walk{41, "3", {42}},
+        Walk{42, "1", {43}},
+        Walk{42, "2", {43}},
+        Walk{42, "3", {42}},  // blank: the same scene again
+        // Turning the computer on or off both mean the nine-year wait.
+        Walk{43, "1 1", {45, 46}},
+        Walk{43, "2 1 1", {44, 45, 46}},
+        Walk{43, "3 1", {43, 45}},
+        // Listening to the teacher leads back to the choice.
+        Walk{46, "3 1 3 2 3 3 1", {47, 46, 47, 46, 47, 47, 46}},
+        // Deleting or playing ends the class.
+        Walk{46, "1 1 1", {49, 50, 51}},  // "Delete system 32!"
+        Walk{46, "2 1 1", {48, 50, 51}},  // the game; "END GAME" ends only the game
+        Walk{46, "2 2 3 1", {48, 48, 48, 50}}),
+    walkName);
 
-void expectWalks(const std::vector<Walk>& walks) {
-    for (const Walk& walk : walks) {
-        SCOPED_TRACE(::testing::PrintToString(walk));
-        expectWalk(walk);
-    }
-}
-
-TEST(Chapter4ComputerClass, MainLineRunsFromTheBreakToTheHallwayWithoutScoring) {
-    expectWalk({35, "1 1 1 1 1 1 1 2 1 1", {36, 37, 41, 42, 43, 45, 46, 48, 50, 51}});
+TEST(Chapter4ComputerClass, NothingScores) {
     for (std::int32_t number = 35; number <= 50; ++number) {
         EXPECT_EQ(sceneNumbered(number).effect, SceneEffect::None) << "scene " << number;
     }
 }
 
-TEST(Chapter4ComputerClass, EveryPastimeOfTheBreakEndsAtTheBell) {
-    expectWalks({
-        {35, "1 1 1", {36, 37, 41}},  // "NOTHING!": the invitation
-        {35, "1 2 1", {36, 37, 41}},  // the silent dots: the invitation too
-        {35, "1 3 1", {36, 38, 41}},  // the question: the trading card
-        {35, "2 1", {39, 41}},        // lunch
-        {35, "3 1", {40, 41}},        // the toilet
-    });
-}
-
-TEST(Chapter4ComputerClass, EveryCryAtTheBellLeadsToTheComputerClass) {
-    expectWalks({
-        {41, "1", {42}},
-        {41, "2", {42}},
-        {41, "3", {42}},
-        {42, "1", {43}},
-        {42, "2", {43}},
-        {42, "3", {42}},  // blank: the same scene again
-    });
+TEST(Chapter4ComputerClass, BothCriesForTheComputerClassAreOneLabel) {
     const Scene& computerClass = sceneNumbered(42);
     EXPECT_EQ(computerClass.options[0].label, computerClass.options[1].label);
-}
-
-TEST(Chapter4ComputerClass, TurningTheComputerOnOrOffBothMeanTheNineYearWait) {
-    expectWalks({
-        {43, "1 1", {45, 46}},
-        {43, "2 1 1", {44, 45, 46}},
-        {43, "3 1", {43, 45}},
-    });
-}
-
-TEST(Chapter4ComputerClass, ListeningToTheTeacherLeadsBackToTheChoice) {
-    expectWalks({
-        {46, "3 1 3 2 3 3 1", {47, 46, 47, 46, 47, 47, 46}},
-    });
-}
-
-TEST(Chapter4ComputerClass, DeletingOrPlayingEndsTheClass) {
-    expectWalks({
-        {46, "1 1 1", {49, 50, 51}},  // "Delete system 32!"
-        {46, "2 1 1", {48, 50, 51}},  // the game; "END GAME" ends only the game
-        {46, "2 2 3 1", {48, 48, 48, 50}},
-    });
 }
 
 TEST(Chapter4ComputerClass, BlankOptionsShowTheirOwnSceneAgain) {

@@ -1,13 +1,13 @@
 // The hallway and gym class: meeting Zubrinka (or walking past her), the bell, the ball in the
 // stomach and the two ways of crying, the teacher's laugh and the escape to math class.
 #include "story/chapter5_hallway_and_gym.hpp"
+#include "tests/support/chapter_walk.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +17,9 @@ namespace {
 
 using Shown = std::vector<std::int32_t>;
 
-class HallwayAndGymWalk : public ::testing::TestWithParam<Walk> {};
-
-TEST_P(HallwayAndGymWalk, ShowsTheExpectedScenesWithoutScoring) { expectWalk(GetParam()); }
-
 INSTANTIATE_TEST_SUITE_P(
     HallwayAndGym,
-    HallwayAndGymWalk,
+    ChapterWalk,
     ::testing::Values(
         // The main line: talk to her, try not to cry, on to math.
         Walk{51, "1 1 1 1 1 1 1 1 1 1", {52, 53, 54, 55, 56, 58, 59, 60, 61, 62}},
@@ -43,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{53, "2 3 1", {53, 53, 54}},
         Walk{57, "2 3 1", {57, 57, 59}},
         Walk{58, "2 3 1", {58, 58, 59}},
-        Walk{61, "2 3 1", {61, 61, 62}}));
+        Walk{61, "2 3 1", {61, 61, 62}}),
+    walkName);
 
 TEST(HallwayAndGym, ScrewItNeverShowsTheMeeting) {
     const Play p = play(routeTo(51) + " 2 1 1 1 1 1 1 1");

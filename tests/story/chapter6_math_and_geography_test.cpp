@@ -1,5 +1,6 @@
 // Math and geography: guessing the math test (the point), the bus that faces nowhere in
 // particular, the flag, and finding America on the map (only "Then there!" scores).
+#include "tests/support/chapter_walk.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,15 +15,9 @@
 namespace grimstep::test {
 namespace {
 
-using Shown = std::vector<std::int32_t>;
-
-class MathAndGeographyWalk : public ::testing::TestWithParam<Walk> {};
-
-TEST_P(MathAndGeographyWalk, ShowsTheExpectedScenesAndScore) { expectWalk(GetParam()); }
-
 INSTANTIATE_TEST_SUITE_P(
     MathAndGeography,
-    MathAndGeographyWalk,
+    ChapterWalk,
     ::testing::Values(
         // The main line: guess, and find America "there"; two points.
         Walk{62, "1 1 1 1 1 1 1 1 1 1 2 1", {64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 75, 76}, 2},
@@ -48,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{72, "1 1 1", {73, 74, 76}, 0},
         Walk{72, "1 2 1", {73, 75, 76}, 1},
         Walk{72, "1 1 2 3 1", {73, 74, 74, 74, 76}, 0},
-        Walk{72, "1 2 2 3 1", {73, 75, 75, 75, 76}, 1}));
+        Walk{72, "1 2 2 3 1", {73, 75, 75, 75, 76}, 1}),
+    walkName);
 
 TEST(MathAndGeography, TextsHaveTheirLineCounts) {
     struct Count {

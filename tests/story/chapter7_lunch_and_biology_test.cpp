@@ -1,6 +1,7 @@
 // Lunch and biology: the way to the lunch room, the cook's hat, the new cook, the moving food
 // (only eating it scores) and the forest trip that leads on to the end of the school day.
 #include "story/grinning_face.hpp"
+#include "tests/support/chapter_walk.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,9 @@ namespace {
 
 using Shown = std::vector<std::int32_t>;
 
-class LunchAndBiologyWalk : public ::testing::TestWithParam<Walk> {};
-
-TEST_P(LunchAndBiologyWalk, ShowsTheExpectedScenesAndScore) { expectWalk(GetParam()); }
-
 INSTANTIATE_TEST_SUITE_P(
     LunchAndBiology,
-    LunchAndBiologyWalk,
+    ChapterWalk,
     ::testing::Values(
         // The main line: straight through, eating the food.
         Walk{76, "1 1 1 1 1 1 1 1 1 3 1 1 1", {77, 79, 80, 81, 82, 83, 84, 85, 86, 89, 90, 91, 92}, 1},
@@ -49,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{86, "3 2 3 1", {89, 89, 89, 90}, 1},
         // Biology, and out to the end of the school day.
         Walk{90, "1 1", {91, 92}, 0},
-        Walk{91, "2 3 1", {91, 91, 92}, 0}));
+        Walk{91, "2 3 1", {91, 91, 92}, 0}),
+    walkName);
 
 TEST(LunchAndBiology, InvalidReplyOnTheKissScoresNothingMore) {
     const std::string route = routeTo(89);

@@ -1,70 +1,51 @@
 // The way home: the last meeting at the school (and its point), both sides of the crossroads,
 // the flooded hallway, and the pictures of the signpost and the three strangers.
 #include "engine/scene.hpp"
+#include "tests/support/chapter_walk.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace grimstep::test {
 namespace {
 
-using Scenes = std::vector<std::int32_t>;
-
-bool showed(const Play& p, std::int32_t scene) { return std::ranges::find(p.shown, scene) != p.shown.end(); }
+INSTANTIATE_TEST_SUITE_P(
+    WayHome,
+    ChapterWalk,
+    ::testing::Values(
+        // The girl at the school gate: every way past her ends with the walk home, and only the
+        // boyfriend question (scene 97) scores.
+        Walk{92, "1 2 2 1", {93, 95, 97, 98}, 1},              // the boyfriend straight away
+        Walk{92, "1 2 1 2 1", {93, 95, 96, 97, 98}, 1},        // after small talk
+        Walk{92, "1 2 1 1 2 1", {93, 95, 96, 96, 97, 98}, 1},  // after a blank in the small talk
+        Walk{92, "1 2 2 2 3 1", {93, 95, 97, 97, 97, 98}, 1},  // the divorce counts once, shown thrice
+        Walk{92, "2", {98}, 0},                                // XxX skips the talk
+        Walk{92, "1 3", {93, 98}, 0},                          // bye at hello
+        Walk{92, "1 1 1 2 3", {93, 94, 94, 94, 98}, 0},        // the outburst, blanks, then bye
+        Walk{92, "1 2 3", {93, 95, 98}, 0},                    // bye at "why are you here"
+        Walk{92, "1 2 1 3", {93, 95, 96, 98}, 0},              // bye after small talk
+        // The walk leads to the crossroads.
+        Walk{98, "2 3 1 2 3 1", {98, 98, 99, 99, 99, 100}},
+        // Both sides of the crossroads end at home.
+        Walk{100, "1 2", {101, 107}},
+        Walk{100, "1 1 1 1", {101, 102, 103, 107}},
+        Walk{100, "1 1 2 1", {101, 102, 103, 107}},
+        Walk{100, "1 1 3 1 1", {101, 102, 104, 103, 107}},  // leaving the drink is not leaving
+        Walk{100, "3 1 3 1 3 2 3 1 2 3 1", {100, 101, 101, 102, 104, 104, 104, 103, 103, 103, 107}},
+        Walk{100, "2 2", {105, 107}},
+        Walk{100, "2 1 1", {105, 106, 107}},
+        Walk{100, "2 3 1 2 3 1", {105, 105, 106, 106, 106, 107}},
+        // The flooded hallway leads to the end screen.
+        Walk{107, "2 3 1 2 3 1", {107, 107, 108, 108, 108, 109}}),
+    walkName);
 
 // ---------------------------------------------------------------------------------------------
 // The girl at the school gate
-
-struct MeetingCase {
-    const char* name;
-    const char* replies;  // typed on scene 92
-    Scenes shown;         // from scene 92 on
-    bool point;           // whether scene 97 was reached
-};
-
-void PrintTo(const MeetingCase& c, std::ostream* os) { *os << c.name; }
-
-class WayHomeMeeting : public ::testing::TestWithParam<MeetingCase> {};
-
-TEST_P(WayHomeMeeting, ReachesTheWalkHomeAndScoresOnlyThroughTheBoyfriendQuestion) {
-    const MeetingCase& c = GetParam();
-    const auto before = play(routeTo(92));
-    const auto p = play(routeTo(92) + " " + c.replies);
-
-    EXPECT_EQ(lastShown(p, c.shown.size()), c.shown);
-    EXPECT_EQ(p.shown.back(), 98) << "every way past the girl ends with the walk home";
-    EXPECT_EQ(showed(p, 97), c.point);
-    EXPECT_EQ(p.score, before.score + (c.point ? 1 : 0));
-    EXPECT_EQ(p.complaints, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    WaysPastTheGirl,
-    WayHomeMeeting,
-    ::testing::Values(
-        MeetingCase{"BoyfriendStraightAway", "1 2 2 1", {92, 93, 95, 97, 98}, true},
-        MeetingCase{"BoyfriendAfterSmallTalk", "1 2 1 2 1", {92, 93, 95, 96, 97, 98}, true},
-        MeetingCase{"BoyfriendAfterBlankInSmallTalk", "1 2 1 1 2 1", {92, 93, 95, 96, 96, 97, 98}, true},
-        MeetingCase{"XxXSkipsTheTalk", "2", {92, 98}, false},
-        MeetingCase{"ByeAtHello", "1 3", {92, 93, 98}, false},
-        MeetingCase{"OutburstThenBlanksThenBye", "1 1 1 2 3", {92, 93, 94, 94, 94, 98}, false},
-        MeetingCase{"ByeAtWhyAreYouHere", "1 2 3", {92, 93, 95, 98}, false},
-        MeetingCase{"ByeAfterSmallTalk", "1 2 1 3", {92, 93, 95, 96, 98}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(WayHomeGirl, TheDivorceCountsOnceEvenWhenShownAgain) {
-    const auto before = play(routeTo(92));
-    const auto p = play(routeTo(92) + " 1 2 2 2 3 1");
-    EXPECT_EQ(lastShown(p, 6), (Scenes{93, 95, 97, 97, 97, 98}));
-    EXPECT_EQ(p.score, before.score + 1);
-}
 
 TEST(WayHomeGirl, TheOutburstIsShoutedInCapitals) {
     const std::string_view outburst = sceneNumbered(93).options[0].label;
@@ -76,49 +57,7 @@ TEST(WayHomeGirl, TheOutburstIsShoutedInCapitals) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The crossroads and the two ways home
-
-struct CrossroadsCase {
-    const char* name;
-    const char* replies;  // typed on scene 100
-    Scenes shown;         // from scene 100 on
-};
-
-void PrintTo(const CrossroadsCase& c, std::ostream* os) { *os << c.name; }
-
-class WayHomeCrossroads : public ::testing::TestWithParam<CrossroadsCase> {};
-
-TEST_P(WayHomeCrossroads, EveryWayEndsAtHome) {
-    const CrossroadsCase& c = GetParam();
-    const auto p = play(routeTo(100) + " " + c.replies);
-    EXPECT_EQ(lastShown(p, c.shown.size()), c.shown);
-    EXPECT_EQ(p.complaints, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    BothSides,
-    WayHomeCrossroads,
-    ::testing::Values(
-        CrossroadsCase{"RightThenLeave", "1 2", {100, 101, 107}},
-        CrossroadsCase{"RightDrinkThenKush", "1 1 1 1", {100, 101, 102, 103, 107}},
-        CrossroadsCase{"RightDrinkThenMoar", "1 1 2 1", {100, 101, 102, 103, 107}},
-        CrossroadsCase{"RightDrinkLeaveIsNotLeaving", "1 1 3 1 1", {100, 101, 102, 104, 103, 107}},
-        CrossroadsCase{
-            "BlanksStayPut", "3 1 3 1 3 2 3 1 2 3 1", {100, 100, 101, 101, 102, 104, 104, 104, 103, 103, 103, 107}},
-        CrossroadsCase{"LeftThenByeBye", "2 2", {100, 105, 107}},
-        CrossroadsCase{"LeftSayHello", "2 1 1", {100, 105, 106, 107}},
-        CrossroadsCase{"LeftBlanksStayPut", "2 3 1 2 3 1", {100, 105, 105, 106, 106, 106, 107}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(WayHome, TheWalkLeadsToTheCrossroads) {
-    const auto p = play(routeTo(98) + " 2 3 1 2 3 1");
-    EXPECT_EQ(lastShown(p, 7), (Scenes{98, 98, 98, 99, 99, 99, 100}));
-}
-
-TEST(WayHome, TheFloodedHallwayLeadsToTheEndScreen) {
-    const auto p = play(routeTo(107) + " 2 3 1 2 3 1");
-    EXPECT_EQ(lastShown(p, 7), (Scenes{107, 107, 107, 108, 108, 108, 109}));
-}
+// The flood
 
 TEST(WayHome, TheFloodComesFromTheWaterLeftRunning) {
     const std::string_view flood = sceneNumbered(108).text;

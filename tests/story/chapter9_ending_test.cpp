@@ -2,6 +2,7 @@
 // the credits with the score filled in, and the hidden room behind the history lesson.
 #include "engine/game_session.hpp"
 #include "engine/scene.hpp"
+#include "tests/support/chapter_walk.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,13 +94,9 @@ TEST(EndingEndScreen, BlockLettersSpellTheEndAndLol) {
 // ---------------------------------------------------------------------------------------------
 // The end menu, the credits and the hidden room
 
-class EndingWalk : public ::testing::TestWithParam<Walk> {};
-
-TEST_P(EndingWalk, ShowsTheExpectedScenes) { expectWalk(GetParam()); }
-
 INSTANTIATE_TEST_SUITE_P(
     MenusCreditsAndHiddenRoom,
-    EndingWalk,
+    ChapterWalk,
     ::testing::Values(
         Walk{109, "1", {110}},
         Walk{110, "1 1", {111, 110}},
@@ -111,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{112, "3", {107}},
         Walk{112, "3 1 1", {107, 108, 109}},
         Walk{113, "1 1 2 2 2 1 1 3", {113, 113, 114, 113, 114, 115, 113, 112}},
-        Walk{114, "3 1 2 3 1", {114, 115, 115, 115, 113}}));
+        Walk{114, "3 1 2 3 1", {114, 115, 115, 115, 113}}),
+    walkName);
 
 TEST(EndingHiddenRoom, StraightFromTheStartTheCreditsShowZero) {
     const auto p = play(routeTo(29) + " 1 3");

@@ -2,14 +2,13 @@
 
 #include "engine/game_session.hpp"
 #include "engine/screen_format.hpp"
+#include "engine/shortest_way.hpp"
 #include "story/story.hpp"
 #include "tests/support/scripted_console.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <queue>
 #include <stdexcept>
 
 namespace grimstep::test {
@@ -35,39 +34,14 @@ Play playTable(const CheckedTable& table, std::string_view replies) {
 Play play(std::string_view replies) { return playTable(story::storyTable(), replies); }
 
 std::string routeTo(std::int32_t scene) {
-    const SceneTable& table = story::storyTable();
-    // Breadth first from the first scene, remembering the option that first reached each scene.
-    std::array<std::int32_t, END_THRESHOLD + 1> from{};
-    std::array<int, END_THRESHOLD + 1> option{};
-    std::array<bool, END_THRESHOLD + 1> seen{};
-    std::queue<std::int32_t> pending;
-    seen[FIRST_SCENE] = true;
-    pending.push(FIRST_SCENE);
-    while (!pending.empty()) {
-        const std::int32_t current = pending.front();
-        pending.pop();
-        const Scene* found = table.find(current);
-        if (found == nullptr) {
-            continue;
-        }
-        for (int i = 0; i < 3; ++i) {
-            const std::int32_t target = found->options[static_cast<std::size_t>(i)].target;
-            if (target <= END_THRESHOLD && !seen[static_cast<std::size_t>(target)]) {
-                seen[static_cast<std::size_t>(target)] = true;
-                from[static_cast<std::size_t>(target)] = current;
-                option[static_cast<std::size_t>(target)] = i + 1;
-                pending.push(target);
-            }
-        }
-    }
-    if (scene < 1 || scene > END_THRESHOLD || !seen[static_cast<std::size_t>(scene)]) {
+    const auto way = shortestWayTo(story::storyTable(), FIRST_SCENE, scene);
+    if (!way) {
         ADD_FAILURE() << "no route to scene " << scene;
         return {};
     }
     std::string route;
-    for (std::int32_t at = scene; at != FIRST_SCENE; at = from[static_cast<std::size_t>(at)]) {
-        route.insert(0, (route.empty() ? "" : " "));
-        route.insert(0, std::to_string(option[static_cast<std::size_t>(at)]));
+    for (const int option : *way) {
+        route += (route.empty() ? "" : " ") + std::to_string(option);
     }
     return route;
 }
@@ -88,26 +62,6 @@ std::string screenOf(const Scene& scene, std::int32_t score) {
 }
 
 std::string screenOf(std::int32_t scene, std::int32_t score) { return screenOf(sceneNumbered(scene), score); }
-
-void PrintTo(const Walk& walk, std::ostream* out) {
-    *out << "from scene " << walk.from << ", replies \"" << walk.replies << "\"";
-}
-
-void expectWalk(const Walk& walk) {
-    const std::string route = routeTo(walk.from);
-    const Play start = play(route);
-    ASSERT_FALSE(start.shown.empty());
-    ASSERT_EQ(start.shown.back(), walk.from);
-
-    const Play walked = play(route + " " + walk.replies);
-    ASSERT_GE(walked.shown.size(), start.shown.size());
-    const std::vector<std::int32_t> after(
-        walked.shown.begin() + static_cast<std::ptrdiff_t>(start.shown.size()), walked.shown.end());
-    EXPECT_EQ(after, walk.expected);
-    EXPECT_EQ(walked.score, start.score + walk.points);
-    EXPECT_EQ(walked.complaints, start.complaints);
-    EXPECT_TRUE(walked.ranOutOfInput) << "the game ended on the way";
-}
 
 std::vector<std::int32_t> lastShown(const Play& play, std::size_t count) {
     const auto keep = static_cast<std::ptrdiff_t>(std::min(count, play.shown.size()));

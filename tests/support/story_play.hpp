@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,20 +41,6 @@ const Scene& sceneNumbered(std::int32_t number);
 /// The exact bytes a scene's screen prints, the score filled in where the scene shows it.
 std::string screenOf(const Scene& scene, std::int32_t score = 0);
 std::string screenOf(std::int32_t scene, std::int32_t score = 0);
-
-/// Replies typed once the screen of scene `from` is up (reached by the shortest route from the
-/// start), the screens they show after it, and the points they win on the way.
-struct Walk {
-    std::int32_t from = 1;
-    std::string replies;
-    std::vector<std::int32_t> expected;
-    std::int32_t points = 0;
-};
-/// Names a walk in test output by where it starts and what is typed.
-void PrintTo(const Walk& walk, std::ostream* out);
-/// Plays the walk and checks its screens and points, that no reply was refused, and that the
-/// game still goes on at the end.
-void expectWalk(const Walk& walk);
 
 /// The last `count` scenes shown (all of them when fewer were shown).
 std::vector<std::int32_t> lastShown(const Play& play, std::size_t count);

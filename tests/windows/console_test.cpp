@@ -2,7 +2,7 @@
 // and draws that console's screen on the terminal with escape sequences, which are stripped here
 // before the text is read. Enter arrives as a carriage return, as from a Windows keyboard.
 #include "engine/line_wrap.hpp"
-#include "tests/program/child_process.hpp"
+#include "tests/program/program_under_test.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>

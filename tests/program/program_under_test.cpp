@@ -1,13 +1,10 @@
-#include "tests/program/child_process.hpp"
+#include "tests/program/program_under_test.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -26,105 +23,24 @@ int millisecondsLeft(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-/// Runs `path` with these arguments in a scrubbed environment: the game must need none.
-[[noreturn]] void execScrubbed(const char* path, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const auto& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    char* environment[] = {nullptr};
-    execve(path, argv.data(), environment);
-    _exit(127);
-}
-
-[[noreturn]] void execProgram(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    execScrubbed(PROGRAM, argv);
-}
+/// The program with these arguments, in an empty environment: the game must need none.
+child_process::Command commandWith(const std::vector<std::string>& arguments) { return {PROGRAM, arguments}; }
 
 }  // namespace
 
 pid_t startThroughPipes(const std::vector<std::string>& arguments, int& toChild, int& fromChild, PipeMode mode) {
-    int in[2];
-    int out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) {
-        return -1;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        for (const int fd : {in[0], in[1], out[0], out[1]}) {
-            close(fd);
-        }
-        if (mode == PipeMode::NonBlocking) {
-            // Each end of a pipe is an open file of its own: this side's ends stay blocking.
-            fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
-            fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
-        }
-        execProgram(arguments);
-    }
-    close(in[0]);
-    close(out[1]);
-    toChild = in[1];
-    fromChild = out[0];
-    return child;
+    const child_process::Started started = child_process::startThroughPipes(commandWith(arguments), mode);
+    toChild = started.toChild;
+    fromChild = started.fromChild;
+    return started.pid;
 }
-
-bool Finished::exitedWith(int code) const { return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == code; }
 
 Finished runThroughPipes(
     const std::vector<std::string>& arguments, std::string_view input, std::chrono::milliseconds limit) {
-    int writeEnd = -1;
-    int readEnd = -1;
-    const pid_t child = startThroughPipes(arguments, writeEnd, readEnd);
-    if (child < 0) {
-        ADD_FAILURE() << "no pipes";
-        return {};
+    Finished finished = child_process::runWithInput(commandWith(arguments), input, {.limit = limit});
+    if (finished.timedOut) {
+        ADD_FAILURE() << "the program did not finish in time; output so far:\n" << escaped(finished.output);
     }
-    signal(SIGPIPE, SIG_IGN);  // the child may end before it has read everything
-
-    Finished finished;
-    const auto deadline = Clock::now() + limit;
-    if (input.empty()) {
-        close(writeEnd);
-        writeEnd = -1;
-    }
-    // Writes and reads at once, so neither side can block the other on a full pipe.
-    for (;;) {
-        std::array<pollfd, 2> fds{{{readEnd, POLLIN, 0}, {writeEnd, POLLOUT, 0}}};
-        if (poll(fds.data(), writeEnd >= 0 ? 2 : 1, millisecondsLeft(deadline)) <= 0) {
-            ADD_FAILURE() << "the program did not finish in time; output so far:\n" << escaped(finished.output);
-            kill(child, SIGKILL);
-            break;
-        }
-        if (writeEnd >= 0 && fds[1].revents != 0) {
-            const ssize_t written = write(writeEnd, input.data(), input.size());
-            if (written > 0) {
-                input.remove_prefix(static_cast<std::size_t>(written));
-            }
-            if (written < 0 || input.empty()) {
-                close(writeEnd);
-                writeEnd = -1;
-            }
-        }
-        if (fds[0].revents != 0) {
-            std::array<char, 65536> buffer;
-            const ssize_t count = read(readEnd, buffer.data(), buffer.size());
-            if (count <= 0) {
-                break;
-            }
-            finished.output.append(buffer.data(), static_cast<std::size_t>(count));
-        }
-    }
-    if (writeEnd >= 0) {
-        close(writeEnd);
-    }
-    close(readEnd);
-    waitpid(child, &finished.waitStatus, 0);
     return finished;
 }
 
@@ -138,9 +54,9 @@ TerminalSession::TerminalSession(const TerminalSetup& setup) {
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         if (setup.shellScript.empty()) {
-            execProgram({});
+            child_process::becomeCommand(commandWith({}));
         }
-        execScrubbed("/bin/sh", {"sh", "-c", setup.shellScript, PROGRAM});
+        child_process::becomeCommand({"/bin/sh", {"-c", setup.shellScript, PROGRAM}});
     }
     if (child_ < 0) {
         ADD_FAILURE() << "forkpty failed";

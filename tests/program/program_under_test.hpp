@@ -1,7 +1,9 @@
-// The built game run as a child process: through pipes, or under a pseudo-terminal.
+// The built game under test: run through pipes (by the one process runner the benchmark uses
+// too), or driven under a pseudo-terminal; a failure to run it fails the test.
 #pragma once
 
 #include "tests/support/output_diff.hpp"  // escaped, for the failure messages
+#include "tools/child_process/child_process.hpp"
 
 #include <chrono>
 #include <optional>
@@ -18,24 +20,17 @@ using namespace std::chrono_literals;
 /// The program under test, as CMake built it.
 inline constexpr const char* PROGRAM = GRIMSTEP_BINARY;
 
-/// How a child ended: its output and its wait status.
-struct Finished {
-    std::string output;
-    int waitStatus = -1;
+using child_process::Finished;
+using child_process::PipeMode;
 
-    [[nodiscard]] bool exitedWith(int code) const;
-};
-
-/// How the game's ends of its pipes are handed down.
-enum class PipeMode { Blocking, NonBlocking };
-
-/// Starts the program with standard input and output on new pipes, and leaves this side the
-/// write end of the one and the read end of the other. The child's number, or -1.
+/// Starts the program with standard input and output on new pipes, in an empty environment, and
+/// leaves this side the write end of the one and the read end of the other. The child's number.
 pid_t startThroughPipes(
     const std::vector<std::string>& arguments, int& toChild, int& fromChild, PipeMode mode = PipeMode::Blocking);
 
-/// Runs the program with these arguments, standard input a pipe holding `input` (closed after
-/// it), standard output a pipe. Kills it and fails the test if it takes longer than `limit`.
+/// Runs the program with these arguments in an empty environment, standard input a pipe holding
+/// `input` (closed after it), standard output a pipe. Kills it and fails the test if it takes
+/// longer than `limit`.
 Finished runThroughPipes(
     const std::vector<std::string>& arguments, std::string_view input, std::chrono::milliseconds limit = 10s);
 
