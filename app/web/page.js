@@ -183,7 +183,7 @@ async function play() {
     setState('playing');
     // With a keyboard the line takes what is typed at once; on a touch screen nothing opens the
     // on-screen keyboard until the player taps the line.
-    if (window.matchMedia('(pointer: fine)').matches) {
+    if (navigator.maxTouchPoints === 0 && window.matchMedia('(pointer: fine)').matches) {
         line.focus();
     } else if (document.activeElement === again) {
         buttons[0].focus(); // where the new game's first choice will be

@@ -89,6 +89,7 @@ export async function openBrowsers() {
     const browser = await chromium.launch({ executablePath: env.GRIMSTEP_CHROMIUM, args: CHROMIUM_ARGUMENTS });
     return {
         url: site.url,
+        newContext: (options = DESKTOP) => browser.newContext(options),
         newSession: async (options = DESKTOP) => {
             const context = await browser.newContext(options);
             return PageSession.open(context, site.url, { closeContext: true });
@@ -183,6 +184,20 @@ export class PageSession {
             { polling: 'raf', timeout: WAIT_MS },
         );
         return waiting.jsonValue();
+    }
+
+    /** Waits until <body data-state> says `state`. */
+    async waitForState(state) {
+        await this.page.waitForFunction((wanted) => document.body.dataset.state === wanted, state, {
+            polling: 'raf',
+            timeout: WAIT_MS,
+        });
+    }
+
+    /** After "Play again": the new game's screens are counted from its first. */
+    async newGame() {
+        await this.waitForGame();
+        this.screensRead = 0;
     }
 
     /** The state the page shows in <body data-state>. */

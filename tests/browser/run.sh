@@ -11,8 +11,8 @@ needs_command chromium
 needs_command node nodejs
 node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)' ||
     missing_tool "node 20 or newer" "apt-get install nodejs"
-site=$1
-npm_dir=$2
+site=$(realpath -m "$1")
+npm_dir=$(realpath -m "$2")
 shift 2
 # Missing where the site could not be built, for want of a tool that build_site.sh named.
 [ -f "$site/index.html" ] && [ -d "$npm_dir/node_modules/axe-core" ] ||
