@@ -1,18 +1,25 @@
-// Writes the story's screens, ready-made, as a C header for the reference loop: each scene's
-// screen exactly as the game prints it, preceded by the invalid-choice message so that either
-// way it leaves in one write. The score scene's "%d" is left out and its place recorded.
-// Usage: grimstep_export_screens OUTPUT.h (a file name that starts with "-" is taken for an option)
+// Writes the story's screens, exactly as the game prints them, in one of two forms:
+// - OUTPUT.h: a C header for the reference loop, each screen preceded by the invalid-choice
+//   message so that either way it leaves in one write; the score scene's "%d" is left out and
+//   its place recorded.
+// - --every-scene SCORE OUTPUT: every scene's screen in number order, one after another, the
+//   credits showing SCORE; the expected screens the tests hold the story to.
+// Usage: grimstep_export_screens [--every-scene SCORE] OUTPUT (a file name that starts with "-" is
+// taken for an option)
 #include "engine/game_session.hpp"
 #include "engine/scene.hpp"
 #include "engine/screen_format.hpp"
 #include "story/story.hpp"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -38,26 +45,18 @@ void writeBytes(std::ostream& out, const std::string& bytes) {
     }
 }
 
-}  // namespace
+/// Every scene's screen in number order, the credits showing `score`.
+void writeEveryScene(std::ostream& out, std::int32_t score) {
+    for (const Scene& scene : grimstep::story::storyTable().scenes()) {
+        std::string screen;
+        grimstep::appendSceneScreen(screen, scene, score);
+        out << screen;
+    }
+}
 
-int main(int argc, char** argv) {
-    const std::string_view usage = "usage: grimstep_export_screens OUTPUT.h\n";
-    const std::string_view path = argc == 2 ? argv[1] : "";
-    if (path == "--help" || path == "-h") {
-        std::fwrite(usage.data(), 1, usage.size(), stdout);
-        return 0;
-    }
-    if (path.empty() || path.starts_with('-')) {  // no option is a file name
-        std::fwrite(usage.data(), 1, usage.size(), stderr);
-        return 2;
-    }
+void writeHeader(std::ostream& out) {
     const auto scenes = grimstep::story::storyTable().scenes();
     std::string bytes;
-    std::ofstream out(argv[1]);
-    if (!out) {
-        std::fprintf(stderr, "grimstep_export_screens: cannot write %s: %s\n", argv[1], std::strerror(errno));
-        return 1;
-    }
     out << "/* The story's screens for the reference loop, made by grimstep_export_screens: do not edit. */\n"
         << "#define SCENE_COUNT " << scenes.size() << "\n"
         << "#define END_THRESHOLD " << grimstep::END_THRESHOLD << "\n"
@@ -87,9 +86,42 @@ int main(int argc, char** argv) {
     out << "};\n\nstatic const unsigned char SCREEN_BYTES[" << bytes.size() << "] = {\n";
     writeBytes(out, bytes);
     out << "};\n";
+}
+
+/// A score as the credits may show it: decimal digits alone.
+bool readScore(std::string_view digits, std::int32_t& score) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), score);
+    return error == std::errc{} && end == digits.data() + digits.size() && score >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view usage = "usage: grimstep_export_screens [--every-scene SCORE] OUTPUT\n";
+    const bool everyScene = argc == 4 && std::string_view(argv[1]) == "--every-scene";
+    const std::string_view path = everyScene ? argv[3] : argc == 2 ? argv[1] : "";
+    if (argc == 2 && (path == "--help" || path == "-h")) {
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        return 0;
+    }
+    std::int32_t score = 0;
+    if (path.empty() || path.starts_with('-') || (everyScene && !readScore(argv[2], score))) {
+        std::fwrite(usage.data(), 1, usage.size(), stderr);  // no option is a file name
+        return 2;
+    }
+    std::ofstream out(std::string(path), std::ios::binary);
+    if (!out) {
+        std::fprintf(stderr, "grimstep_export_screens: cannot write %s: %s\n", path.data(), std::strerror(errno));
+        return 1;
+    }
+    if (everyScene) {
+        writeEveryScene(out, score);
+    } else {
+        writeHeader(out);
+    }
     out.close();
     if (!out) {
-        std::fprintf(stderr, "grimstep_export_screens: writing %s failed\n", argv[1]);
+        std::fprintf(stderr, "grimstep_export_screens: writing %s failed\n", path.data());
         return 1;
     }
     return 0;

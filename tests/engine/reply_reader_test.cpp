@@ -51,6 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"the_32_bit_limits", "2147483647 -2147483648\n", {number(2147483647), number(-2147483648)}},
         ReadCase{"one_past_the_limits", "2147483648 -2147483649 1\n", {INVALID, INVALID, number(1)}},
         ReadCase{"endless_digits", "99999999999999999999999999999999 2\n", {INVALID, number(2)}},
+        // Forty digits, 2 (and -1) more than a multiple of 2^64: a count that wrapped would take them
+        // for a choice.
+        ReadCase{
+            "forty_digits",
+            "1844674407370955161600000000000000000002 -1844674407370955161600000000000000000001 3\n",
+            {INVALID, INVALID, number(3)}},
         ReadCase{"letters_lose_the_rest_of_the_line", "abc 1\n2\n", {INVALID, number(2)}},
         ReadCase{"punctuation", "?!\n.5\n", {INVALID, INVALID}},
         ReadCase{"sign_alone", "- 3\n+\n4\n", {INVALID, INVALID, number(4)}},

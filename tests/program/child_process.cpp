@@ -258,33 +258,4 @@ std::string TerminalSession::transcript() const {
     return text;
 }
 
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                if (c >= ' ' && c <= '~') {
-                    out += c;
-                } else {
-                    std::array<char, 8> hex{};
-                    std::snprintf(hex.data(), hex.size(), "\\x%02x", static_cast<unsigned char>(c));
-                    out += hex.data();
-                }
-        }
-    }
-    return out;
-}
-
 }  // namespace grimstep::test

@@ -1,6 +1,8 @@
 // The built game run as a child process: through pipes, or under a pseudo-terminal.
 #pragma once
 
+#include "tests/support/output_diff.hpp"  // escaped, for the failure messages
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -85,8 +87,5 @@ private:
     std::size_t consumed_ = 0;
     std::vector<std::string> sent_;
 };
-
-/// Line feeds, tabs and other unprintable bytes made visible.
-std::string escaped(std::string_view text);
 
 }  // namespace grimstep::test

@@ -1,15 +1,19 @@
 // Whole play-throughs of the built game, start to end, through pipes: every file of replies in
-// tests/replies played by the built program and held to the engine, and what the main ones show.
+// tests/replies played by the built program and held to the output and exit status in the files
+// beside it, and what the main ones show.
 #include "engine/game_session.hpp"
 #include "story/story.hpp"
 #include "tests/program/child_process.hpp"
+#include "tests/support/output_diff.hpp"
 #include "tests/support/reply_files.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace grimstep::test {
@@ -21,19 +25,29 @@ std::string scoreLine(int score) { return "Your score is: " + std::to_string(sco
 
 class ReplyFile : public ::testing::TestWithParam<std::string> {};
 
-// The built program prints to the byte what the engine prints for the same replies, and ends well.
-TEST_P(ReplyFile, PlaysAsTheEngineDoes) {
-    const std::string replies = repliesIn(GetParam());
-    const Finished finished = runThroughPipes({}, replies);
-    const Play expected = play(replies);
-    EXPECT_TRUE(finished.exitedWith(0)) << finished.waitStatus;
-    EXPECT_EQ(escaped(finished.output), escaped(expected.output));
-    EXPECT_TRUE(expected.farewell);
+// The built program prints to the byte what NAME.out holds, and ends with NAME.status.
+TEST_P(ReplyFile, PrintsWhatItsExpectedFilesHold) {
+    const Finished finished = runThroughPipes({}, repliesIn(GetParam()));
+    EXPECT_TRUE(WIFEXITED(finished.waitStatus)) << finished.waitStatus;
+    EXPECT_EQ(WEXITSTATUS(finished.waitStatus), expectedStatusOf(GetParam()));
+    const std::string difference = firstScreenDifference(expectedOutputOf(GetParam()), finished.output);
+    EXPECT_TRUE(difference.empty()) << difference;
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayThrough, ReplyFile, ::testing::ValuesIn(replyFileNames()), [](const auto& info) {
     return info.param.substr(0, info.param.find('.'));
 });
+
+// An expected file whose replies are gone would hold nothing to anything.
+TEST(PlayThrough, EveryExpectedFileHasItsReplies) {
+    const auto replies = replyFileNames();
+    for (const std::string& expected : expectationFileNames()) {
+        const std::string input = expected.substr(0, expected.rfind('.')) + ".txt";
+        EXPECT_TRUE(std::find(replies.begin(), replies.end(), input) != replies.end())
+            << expected << " without " << input;
+    }
+    EXPECT_EQ(expectationFileNames().size(), 2 * replies.size());
+}
 
 /// Plays a file of replies through the built game and checks that it ended well.
 Finished playFile(const std::string& name) {
@@ -118,9 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlayThrough, InvalidAndNonNumericRepliesEachEarnOneComplaint) {
     const auto finished = playFile("invalid_and_non_numeric.txt");
     const auto reading = readOutput(story::storyTable(), finished.output);
-    // 0, 4, -1, 100, two past 32 bits, "abc", "?!", "+ 1", then "-0" and "x2 3" (the 3 goes with
-    // the rest of its line) on the next scene: eleven; +1 and 02 choose, the title screen quits.
-    EXPECT_EQ(reading->complaints, 11);
+    // 0, 4, -1, 100, two past 32 bits, forty digits, "abc", "?!", "+ 1", then "-0" and "x2 3" (the 3
+    // goes with the rest of its line) on the next scene: twelve; +1 and 02 choose, the title screen
+    // quits.
+    EXPECT_EQ(reading->complaints, 12);
     EXPECT_TRUE(finished.output.ends_with(screenOf(3) + FAREWELL));
 }
 

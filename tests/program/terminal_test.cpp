@@ -8,6 +8,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 
 namespace grimstep::test {
@@ -31,14 +32,15 @@ void expectModesAsBefore(const termios& after, const termios& before) {
         << "special characters";
 }
 
-/// Plays to the title screen, quits there with "3 5", and waits for the farewell.
-void quitFromTheTitleScreen(TerminalSession& game) {
+/// Plays to the title screen, quits there with `quitKeys` (a 3 and what follows it in the same
+/// write), and waits for the farewell.
+void quitFromTheTitleScreen(TerminalSession& game, std::string_view quitKeys = "3 5\n") {
     ASSERT_TRUE(game.expect("1. Not again..."));
     game.send("1\n");
     ASSERT_TRUE(game.expect("1. ..."));
     game.send("1\n");
     ASSERT_TRUE(game.expect("3. Ew! End it!"));
-    game.send("3 5\n");
+    game.send(quitKeys);
     ASSERT_TRUE(game.expect("Press any key to save yourself."));
     ASSERT_TRUE(game.awaitLineMode(false)) << game.transcript();
     // Every key is a key now: no echo, no signal keys, no flow control.
@@ -59,6 +61,18 @@ TEST(UnderATerminal, OneKeyWithoutEnterEndsTheGame) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     EXPECT_EQ(game.unconsumed().find('k'), std::string::npos) << "the key was echoed";
     expectModesAsBefore(game.modes(), before);
+}
+
+TEST(UnderATerminal, AKeyTypedAheadOfTheFarewellDoesNotEndTheWait) {
+    TerminalSession game;
+    // The "k" reaches the terminal with the quit, in one write, before the game asks for a key:
+    // the terminal holds it, unread, and must drop it as the wait begins.
+    ASSERT_NO_FATAL_FAILURE(quitFromTheTitleScreen(game, "3\nk"));
+    EXPECT_FALSE(game.waitExit(500ms).has_value()) << "the key typed ahead ended the wait\n" << game.transcript();
+    game.send("j");
+    const auto status = game.waitExit();
+    ASSERT_TRUE(status.has_value()) << game.transcript();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
 /// A key that a terminal in line mode takes for itself: a signal key or a flow-control key.

@@ -4,6 +4,8 @@
 #include "engine/scene.hpp"
 #include "engine/screen_format.hpp"
 #include "story/story.hpp"
+#include "tests/support/output_diff.hpp"
+#include "tests/support/reply_files.hpp"
 #include "tests/support/story_play.hpp"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,17 @@ bool wrapsCleanly(std::string_view line) {
         start = end + 1;
     }
     return true;
+}
+
+// Every word, space and tab of every screen, held to the screens a reviewer read: a deliberate
+// change is written there by the build target "expectations" and shows in git diff.
+TEST(EveryScene, PrintsWhatEverySceneOutHolds) {
+    std::string printed;
+    for (const Scene& scene : story::storyTable().scenes()) {
+        printed += screenOf(scene, everySceneCreditsScore());
+    }
+    const std::string difference = firstScreenDifference(everySceneExpected(), printed);
+    EXPECT_TRUE(difference.empty()) << difference;
 }
 
 TEST(EveryScene, FitsAnEightyColumnScreen) {
