@@ -33,6 +33,9 @@ inline constexpr std::size_t MAX_LABEL_LENGTH = 99;
 inline constexpr std::size_t OPTION_COUNT = 3;
 /// The most pictures drawn with characters that one scene's text holds.
 inline constexpr std::size_t MAX_PICTURES = 2;
+/// The longest description of a picture: two short sentences, which a screen reader reads out
+/// in one go (the player cannot stop inside it), with room for the words written in the picture.
+inline constexpr std::size_t MAX_DESCRIPTION_LENGTH = 200;
 
 /// What loading a scene does besides filling the screen.
 enum class SceneEffect : std::uint8_t {

@@ -50,6 +50,12 @@ enum class TableFault : int {
     PercentSign,          ///< "%" only in scene texts, and in the score scene only as its one "%d"
     UnreachableScene,     ///< every scene must be reachable from scene 1
     NoWayOut,             ///< from every scene some way must lead to an end value: no traps
+    PictureUndescribed,   ///< a picture needs a description that is more than blanks
+    DescriptionLength,    ///< a description has at most MAX_DESCRIPTION_LENGTH characters
+    DescriptionChars,     ///< a description is one line of printable ASCII: no line feed, tab or other
+    PictureOutsideText,   ///< a picture's lines must all be lines of its scene's text
+    PictureOrder,         ///< pictures in text order without overlapping, used places before unused ones
+    PictureWithoutLines,  ///< a place without lines holds nothing: no description, no first line
 };
 
 /// The verdict on a table: a fault and the number of the scene it was found in.
@@ -77,6 +83,17 @@ constexpr bool hasOnlyAllowedCharacters(std::string_view text) {
         }
     }
     return true;
+}
+
+/// One line of printable ASCII, no line feed or tab.
+constexpr bool isPrintableLine(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+/// The lines a text takes: one more than its line feeds, so a closing line feed leaves an
+/// empty last line and a leading one makes line 0 empty.
+constexpr std::size_t lineCountOf(std::string_view text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
 constexpr bool isEndValue(std::int32_t target) { return target == END_QUIT || target == END_FINAL; }
@@ -128,6 +145,44 @@ constexpr TableFault checkOption(
     return TableFault::None;
 }
 
+constexpr TableFault checkPicture(const ScenePicture& picture) {
+    if (picture.description.find_first_not_of(' ') == std::string_view::npos) {
+        return TableFault::PictureUndescribed;
+    }
+    if (picture.description.size() > MAX_DESCRIPTION_LENGTH) {
+        return TableFault::DescriptionLength;
+    }
+    return isPrintableLine(picture.description) ? TableFault::None : TableFault::DescriptionChars;
+}
+
+/// The pictures of a scene: each described, inside the text, in order, none overlapping; the unused
+/// places, which have no lines, come last and hold nothing.
+constexpr TableFault checkPictures(const Scene& scene) {
+    std::size_t firstFreeLine = 0;
+    bool unusedPlaceSeen = false;
+    const std::size_t textLines = lineCountOf(scene.text);
+    for (const ScenePicture& picture : scene.pictures) {
+        if (picture.lineCount == 0) {
+            if (picture.firstLine != 0 || !picture.description.empty()) {
+                return TableFault::PictureWithoutLines;
+            }
+            unusedPlaceSeen = true;
+            continue;
+        }
+        if (const TableFault fault = checkPicture(picture); fault != TableFault::None) {
+            return fault;
+        }
+        if (unusedPlaceSeen || picture.firstLine < firstFreeLine) {
+            return TableFault::PictureOrder;
+        }
+        firstFreeLine = std::size_t{picture.firstLine} + picture.lineCount;
+        if (firstFreeLine > textLines) {
+            return TableFault::PictureOutsideText;
+        }
+    }
+    return TableFault::None;
+}
+
 constexpr TableFault checkScene(const Scene& scene, const TableRules& rules) {
     if (scene.text.empty() || scene.text.size() > MAX_TEXT_LENGTH) {
         return TableFault::TextLength;
@@ -140,6 +195,9 @@ constexpr TableFault checkScene(const Scene& scene, const TableRules& rules) {
     }
     if (!percentSignsFit(scene)) {
         return TableFault::PercentSign;
+    }
+    if (const TableFault fault = checkPictures(scene); fault != TableFault::None) {
+        return fault;
     }
     for (std::size_t place = 0; place < OPTION_COUNT; ++place) {
         if (const TableFault fault = checkOption(scene.options[place], scene.number, place, rules);

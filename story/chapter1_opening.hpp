@@ -22,7 +22,10 @@ inline constexpr Scene OPENING_AND_MORNING[] = {
   G  GG  RRRR     I    M M M    SSS    T    E      PPPP
    GGGG  R   R  IIIII  M   M  SSSS     T    EEEEE  P
 ------------------------Sloshmarch------------------------)art",
-     .options = {{{"Let's go!", 6}, {"Who made THIS?", 4}, {"Ew! End it!", END_QUIT}}}},
+     .options = {{{"Let's go!", 6}, {"Who made THIS?", 4}, {"Ew! End it!", END_QUIT}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 5,
+                    .description = "The title, GRIMSTEP, in GIANT block letters, with Sloshmarch written along a dashed "
+                                   "line under it. (Pretty fancy, huh?)"}}}},
     {.number = 4,
      .text = "ME!",
      .options = {{{"Who?", 5}, {"", 4}, {"", 4}}}},
@@ -43,7 +46,11 @@ inline constexpr Scene OPENING_AND_MORNING[] = {
  (   ooo   (   <--- It's pissing down out there!     \_/ _____________)~
   ) oooooo  )                                           | |       | |
  ( oooooooo (                                           m m       m m)art",
-     .options = {{{"Back to the room", 6}, {"", 7}, {"", 7}}}},
+     .options = {{{"Back to the room", 6}, {"", 7}, {"", 7}}},
+     .pictures = {{{.firstLine = 4, .lineCount = 5,
+                    .description = "Out the window: a heap of raindrops with the wind whooshing round it, and a little dog. "
+                                   "Arrows say \"What a LOVELY rainy day!!!\" (at the dog) and \"It's pissing down out "
+                                   "there!\" (at the rain)."}}}},
     {.number = 8,
      .text = "You check your desk. Ther's a marker, an apple with a glass of juice and a note from mom: "
              "\"Your clothes are in the fridge. I'm at the psychiatrist.\" (WHAT?! AGAIN?!)",
@@ -57,7 +64,10 @@ inline constexpr Scene OPENING_AND_MORNING[] = {
   ooooooo                |  / o   |
     ooo                  |_/___O__|
 Yum yum!)art",
-     .options = {{{"Let's get rolling now!", 11}, {"", 9}, {"", 10}}}},
+     .options = {{{"Let's get rolling now!", 11}, {"", 9}, {"", 10}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 6,
+                    .description = "Your breakfast: a big round apple with its stalk, and a glass of juice with a bendy "
+                                   "straw and two bubbles in it."}}}},
     {.number = 10,
      .text = R"art(
                             .:8888888888888:.
@@ -89,7 +99,10 @@ Yum yum!)art",
               8888888'   ;                     ;   '8888888
 
 Puberty is taking over)art",
-     .options = {{{"To school!", 11}, {"", 10}, {"", 10}}}},
+     .options = {{{"To school!", 11}, {"", 10}, {"", 10}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 27,
+                    .description = "Your sketch on the wall: a woman's head and shoulders with LOOONG hair drawn all in 8s, "
+                                   "two big eyes, a smile, and a % right in the middle of her top (don't ask)."}}}},
     {.number = 11,
      .text = "Hold on bud! Gotta brush your teeth first!",
      .options = {{{"Alrighty!", 12}, {"", 11}, {"", 11}}}},
@@ -125,7 +138,10 @@ Puberty is taking over)art",
 ,,,,'''''''''''''''''''''''##''##''''''''''',,,,,,,,,,,,::::
 ,,,,'''''''''''''''''''''''''##''''''''''''',,,,,,,,,,,,::::
 )art",
-     .options = {{{"Ugh!", 14}, {"", 13}, {"", 13}}}},
+     .options = {{{"Ugh!", 14}, {"", 13}, {"", 13}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 26,
+                    .description = "Your face in the mirror, shaded with every mark on the keyboard: a messy mop of hair, "
+                                   "thick eyebrows, beady eyes, a wide mouth and a shirt collar. UGH."}}}},
 };
 // clang-format on
 

@@ -39,27 +39,34 @@ inline constexpr Scene ARRIVAL_AND_FIRST_BREAK[] = {
      .options = {{{"FORWARD!", 17}, {"TO HELL!", 15}, {"Check the windows?", 16}}}},
     {.number = 15,
      .text = HORNED_FACE_SCREEN,
-     .options = {{{"I'll be good again :-c", 14}, {"", 15}, {"", 15}}}},
+     .options = {{{"I'll be good again :-c", 14}, {"", 15}, {"", 15}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 16,
+                    .description = "A HUGE furious face with two horns, angry eyebrows, glaring eyes and a mouth full of "
+                                   "fangs, right down to its shoulders. Yikes!!!"}}}},
     // The face at the window is the same one that turns up on the trading card and under the cook's hat.
     {.number = 16,
      .text = JOINED<"\n", GRINNING_FACE, "\n H3LL0 4G41N!!!!\n\t\t\t">,
      .options = {{{"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", 14},  // 74 of them
                   {"", 16},
-                  {"", 16}}}},
+                  {"", 16}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 6, .description = GRINNING_FACE_DESCRIPTION}}}},
     {.number = 17,
      .text = "You walked inside your classroom. You still have a break.",
      .options = {{{"Check the sketches on the wall.", 20}, {"Study.", 18}, {"Draw something.", 19}}}},
     {.number = 18,
      .text = "Nah.",
      .options = {{{"Check the sketches on the wall.", 20}, {"Draw something.", 19}, {"", 18}}}},
-    // The masterpiece is one dot after a tab; the text ends with a line break.
+    // The masterpiece is one dot after a tab; the text ends with a line break. It is marked as a
+    // picture so that a screen reader gets the joke instead of a lone "dot" (or nothing at all).
     {.number = 19,
      .text = "\nYou spent the WHOLE break drawing!!! Behold your final masterpiece:\n"
              "\n"
              "\t.\n"
              "\t\n"
              "(ok ok, i'm running out of pictures made of keybord characters, don't judge)\n",
-     .options = {{{"Next.", 23}, {"", 19}, {"", 19}}}},
+     .options = {{{"Next.", 23}, {"", 19}, {"", 19}}},
+     .pictures = {{{.firstLine = 3, .lineCount = 1,
+                    .description = "One single tiny dot. Yep, that's the WHOLE masterpiece."}}}},
     {.number = 20,
      .text = "Which poster?",
      .options = {{{"1", 21}, {"2", 22}, {"Leave", 23}}}},

@@ -90,7 +90,8 @@ inline constexpr Scene SECOND_BREAK_AND_COMPUTER_CLASS[] = {
     {.number = 38,
      .text = JOINED<"Boy: The NEW generation of trading cards is OUT!!! LOOK at this one!!!\n",
                     GRINNING_FACE, "\n Name: PR1NC1P4L\n 10000HP\n Y0U L0S3\n \n\t\t\t">,
-     .options = {{{"Where have I seen that guy...", 41}, {"", 38}, {"", 38}}}},
+     .options = {{{"Where have I seen that guy...", 41}, {"", 38}, {"", 38}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 6, .description = GRINNING_FACE_DESCRIPTION}}}},
     {.number = 39,
      .text = "You were quite hungry, so you sniffed your lunch: a rotten ham sandwich (that ham came "
              "from a dog, I'm SURE of it) and an apple with half a worm in it (you found out AFTER "
@@ -111,13 +112,19 @@ inline constexpr Scene SECOND_BREAK_AND_COMPUTER_CLASS[] = {
      .text = JOINED<"You walked into the computer classroom and sat down next to a computer. WOW, this one "
                     "must be from the year 9 A.C.!!!\n",
                     OLD_COMPUTER_OFF, "\n\t\t\t">,
-     .options = {{{"Turn on.", 45}, {"Turn off.", 44}, {"", 43}}}},
+     .options = {{{"Turn on.", 45}, {"Turn off.", 44}, {"", 43}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 12,
+                    .description = "An ANCIENT computer: a big boxy monitor with a blank screen and a power button, on a "
+                                   "stand, and a keyboard of star keys on the desk."}}}},
     {.number = 44,
      .text = "It's ALREADY off, you walnut-brained noob!!!",
      .options = {{{"Aaahaa! Then I'll turn it on!", 45}, {"", 44}, {"", 44}}}},
     {.number = 45,
      .text = JOINED<"My mistake. It's from the year 9 B.C!\n", OLD_COMPUTER_LOADING, "\n">,
-     .options = {{{"I'll wait then...", 46}, {"", 45}, {"", 45}}}},
+     .options = {{{"I'll wait then...", 46}, {"", 45}, {"", 45}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 12,
+                    .description = "The same ancient computer, and its screen says LOADING... PLEASE WAIT over a tiny "
+                                   "progress bar, then TIME REMAINING: 9 YEARS. (NINE!!!)"}}}},
     {.number = 46,
      .text = "The computer turned on!",
      .options = {{{"Delete system 32!", 49}, {"Play some games!", 48}, {"Listen to the teacher!", 47}}}},
@@ -128,7 +135,10 @@ inline constexpr Scene SECOND_BREAK_AND_COMPUTER_CLASS[] = {
                   {"", 47}}}},
     {.number = 48,
      .text = FALLING_BLOCKS_GAME,
-     .options = {{{"END GAME", 50}, {"", 48}, {"", 48}}}},
+     .options = {{{"END GAME", 50}, {"", 48}, {"", 48}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 11,
+                    .description = "A falling-blocks game: a T-shaped piece drops down the well towards a wobbly pile of "
+                                   "blocks at the bottom."}}}},
     {.number = 49,
      .text = "You aren't doing very well, but every other classmate is rooting for you!\n"
              "GO GO GO!!! DELETE IT!!! YOU CAN DO IT!!! (the good kind of screaming)\n"

@@ -52,7 +52,10 @@ inline constexpr Scene MATH_AND_GEOGRAPHY[] = {
      .text = JOINED<"You even got a BONUS question: which way is the bus facing? "
                     "Every kid in kindergarten would know for sure!!!\n",
                     SCHOOL_BUS, "\n">,
-     .options = {{{"Dunno.", 66}, {"", 65}, {"", 65}}}},
+     .options = {{{"Dunno.", 66}, {"", 65}, {"", 65}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 5,
+                    .description = "A bus from the side: a roof, three windows and two wheels, and both ends look EXACTLY "
+                                   "the same. No door anywhere!"}}}},
     {.number = 66,
      .text = "LEFT, of course, because you can't see the door! :-) And if you didn't guess right, "
              "the kindergarten kids can't wait for you to join them!!!",
@@ -70,7 +73,10 @@ inline constexpr Scene MATH_AND_GEOGRAPHY[] = {
      .options = {{{"OH WOOOOOOW!!", 70}, {"", 69}, {"", 69}}}},
     {.number = 70,
      .text = JOINED<"The teacher was showing you something you didn't know:\n", STARS_AND_STRIPES>,
-     .options = {{{"OH WOOOOOOOOOOOOOOOOW!!", 71}, {"", 70}, {"", 70}}}},
+     .options = {{{"OH WOOOOOOOOOOOOOOOOW!!", 71}, {"", 70}, {"", 70}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 13,
+                    .description = "A flag with rows of little stars in the top left corner and stripes all the way "
+                                   "across. Stars AND stripes!!!"}}}},
     {.number = 71,
      .text = "Suddenly the teacher picked YOU out! Luckily you knew everything, but then he suddenly "
              "asked...",

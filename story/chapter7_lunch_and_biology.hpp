@@ -24,6 +24,10 @@ inline constexpr FixedText NEW_COOK_DRAWING{R"art(      O O
        |
       / \)art"};
 
+/// The face under the hat, in words: the same features as at the window, told by the same words.
+inline constexpr std::string_view COOK_FACE_DESCRIPTION =
+    JOINED<"THAT face again, only with a puffy cook's hat where the spiky hair was: ", GRINNING_FACE_LOOKS, "!!!">;
+
 // One block per scene, laid out by hand.
 // clang-format off
 inline constexpr Scene LUNCH_AND_BIOLOGY[] = {
@@ -36,7 +40,8 @@ inline constexpr Scene LUNCH_AND_BIOLOGY[] = {
      .options = {{{"Of course! Tomatoes! Blueeeegh!", 79}, {"No.", 78}, {"", 77}}}},
     {.number = 78,
      .text = JOINED<"And now?!\n", COOK_HAT, "\n", GRINNING_FACE_FEATURES>,
-     .options = {{{"Of course! Tomatoes! Blueeeegh!", 79}, {"", 78}, {"", 78}}}},
+     .options = {{{"Of course! Tomatoes! Blueeeegh!", 79}, {"", 78}, {"", 78}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 9, .description = COOK_FACE_DESCRIPTION}}}},
     {.number = 79,
      .text = "Well, she is ill (poor her, probably ate her own tomatoes) and in her place there is...\n"
              "...ANOTHER ONE!!!",
@@ -51,7 +56,10 @@ inline constexpr Scene LUNCH_AND_BIOLOGY[] = {
      .text = JOINED<"I don't know what you are doing right now, but I BELIEVE you are in TEARS!!!\n"
                     "Fine, fine. Here is a pictcher of everything you need to know:\n",
                     NEW_COOK_DRAWING, "\n">,
-     .options = {{{"O O", 83}, {" I", 83}, {" O", 83}}}},
+     .options = {{{"O O", 83}, {" I", 83}, {" O", 83}}},
+     .pictures = {{{.firstLine = 2, .lineCount = 7,
+                    .description = "The new cook as a stick figure: two O's for eyes, an I for a nose, an O for a mouth, "
+                                   "arms up and two skinny legs."}}}},
     {.number = 83,
      .text = "(Me, the guy who made this game: I would LOVE to show you more pictures like that, but I'm "
              "only 12 while making this, so you'll have to WAIT!!!)",

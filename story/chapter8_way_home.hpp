@@ -13,6 +13,10 @@ namespace grimstep::story {
 inline constexpr FixedText THREE_STRANGERS{R"art(    O      O      O
    /|\    /|\    /|\)art"};
 
+/// The strangers in words, the same on both screens they stand on.
+inline constexpr std::string_view THREE_STRANGERS_DESCRIPTION =
+    "Three stick-figure strangers standing side by side. Just three!";
+
 // One block per scene, laid out by hand.
 // clang-format off
 inline constexpr Scene WAY_HOME[] = {
@@ -55,7 +59,10 @@ inline constexpr Scene WAY_HOME[] = {
            ||
            ||
            ||)art",
-     .options = {{{"Right -->", 101}, {"Left <--", 105}, {"", 100}}}},
+     .options = {{{"Right -->", 101}, {"Left <--", 105}, {"", 100}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 7,
+                    .description = "A signpost: an arrow pointing right says Dead horse's, and an arrow pointing left "
+                                   "has just a row of question marks, on a tall post."}}}},
     {.number = 101,
      .text = "You walk in and at the counter there is a masked man with a gun putting all the money "
              "from the counter into his bag. Everything as usual. What do you do?!?!!1?!/1`?!!!?",
@@ -75,13 +82,15 @@ inline constexpr Scene WAY_HOME[] = {
                     "You're twelve this time, so there should be more of them too, but (I'm not very good "
                     "at math) you count only three... Is basic logic even real?!\n",
                     THREE_STRANGERS>,
-     .options = {{{"Say hello.", 106}, {"Bye bye!", 107}, {"", 105}}}},
+     .options = {{{"Say hello.", 106}, {"Bye bye!", 107}, {"", 105}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 2, .description = THREE_STRANGERS_DESCRIPTION}}}},
     {.number = 106,
      .text = JOINED<"Hoodie guy: How old are you?\n"
                     "You: Twelve.\n"
                     "Hoodie guy: Good. One... two... three... WAIT. Where's the rest of us?!\n",
                     THREE_STRANGERS>,
-     .options = {{{"Bye yo!", 107}, {"", 106}, {"", 106}}}},
+     .options = {{{"Bye yo!", 107}, {"", 106}, {"", 106}}},
+     .pictures = {{{.firstLine = 3, .lineCount = 2, .description = THREE_STRANGERS_DESCRIPTION}}}},
     {.number = 107,
      .text = "You finally reached home!!!",
      .options = {{{"And what's next?", 108}, {"", 107}, {"", 107}}}},

@@ -11,6 +11,7 @@ namespace grimstep::story {
 // clang-format off
 inline constexpr Scene ENDING_AND_HIDDEN_ROOM[] = {
     // The picture opens with an empty line, on purpose (the break right after the opening quote).
+    // THE END and LOL are two pictures: the second is the laugh after it.
     {.number = 109,
      .text = R"art(
    TTTTT  H   H  EEEEE      EEEEE  N   N  DDDD
@@ -24,7 +25,9 @@ inline constexpr Scene ENDING_AND_HIDDEN_ROOM[] = {
            L      O   O  L
            L      O   O  L
            LLLLL   OOO   LLLLL)art",
-     .options = {{{"Special end menu!", 110}, {"Start again!", 1}, {"End it!", END_FINAL}}}},
+     .options = {{{"Special end menu!", 110}, {"Start again!", 1}, {"End it!", END_FINAL}}},
+     .pictures = {{{.firstLine = 1, .lineCount = 5, .description = "THE END, in GIANT block letters!!!"},
+                   {.firstLine = 7, .lineCount = 5, .description = "LOL, in giant block letters too."}}}},
     {.number = 110,
      .text = "~~~~SPECIAL END MENU~~~~",
      .options = {{{"-Secret ending!-", 111}, {"-Show me the score and credits!-", 112}, {"-Go bacK!-", 109}}}},

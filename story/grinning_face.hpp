@@ -4,6 +4,8 @@
 
 #include "story/joined_text.hpp"
 
+#include <string_view>
+
 namespace grimstep::story {
 
 /// The row of spiky hair (the cook's hat takes its place at lunch).
@@ -18,5 +20,13 @@ inline constexpr FixedText GRINNING_FACE_FEATURES{R"art(  |  ~~~~~      ~~~~~  |
 
 /// The whole face, six lines, no line break after the last.
 inline constexpr auto GRINNING_FACE = concatenate(GRINNING_FACE_HAIR, FixedText{"\n"}, GRINNING_FACE_FEATURES);
+
+/// What the features look like, told once for every description of the face.
+inline constexpr FixedText GRINNING_FACE_LOOKS{
+    "wavy eyebrows, two big goggle eyes with a pointy nose between them, a HUGE grin full of teeth and a long neck"};
+
+/// The face with its hair, in words, for a player who cannot see it (at the window and on the card).
+inline constexpr std::string_view GRINNING_FACE_DESCRIPTION =
+    JOINED<"A face with SPIKY hair, ", GRINNING_FACE_LOOKS, ".">;
 
 }  // namespace grimstep::story

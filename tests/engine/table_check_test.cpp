@@ -15,6 +15,11 @@ const std::string LONGEST_TEXT(MAX_TEXT_LENGTH, 'x');
 const std::string TOO_LONG_TEXT(MAX_TEXT_LENGTH + 1, 'x');
 const std::string LONGEST_LABEL(MAX_LABEL_LENGTH, 'x');
 const std::string TOO_LONG_LABEL(MAX_LABEL_LENGTH + 1, 'x');
+const std::string LONGEST_DESCRIPTION(MAX_DESCRIPTION_LENGTH, 'x');
+const std::string TOO_LONG_DESCRIPTION(MAX_DESCRIPTION_LENGTH + 1, 'x');
+
+/// A text with a picture in it: line 0 empty, lines 1 and 2 drawn, line 3 a caption.
+constexpr std::string_view TENT = "\n /\\\n/__\\\nA tent!";
 
 Scene scene(
     std::int32_t number,
@@ -29,6 +34,14 @@ std::vector<Scene> soundStory() {
     return {
         scene(1, "one", {{{"Next", 2}, {"", 1}, {"", 1}}}),
         scene(2, "two", {{{"Back", 1}, {"Quit", END_QUIT}, {"End", END_FINAL}}})};
+}
+
+/// Scene 2 of the sound story, with this text and these pictures.
+Scene pictured(std::string_view text, std::array<ScenePicture, MAX_PICTURES> pictures) {
+    Scene two = soundStory()[1];
+    two.text = text;
+    two.pictures = pictures;
+    return two;
 }
 
 /// What the two-scene story declares: no points, no score scene, both ways out on scene 2.
@@ -122,6 +135,63 @@ std::vector<BrokenCase> brokenCases() {
          {one, two, scene(3, "three", {{{"Back", 1}, {"", 3}, {"", 3}}})},
          {UnreachableScene, 3},
          THREE_SCENES},
+        {"picture_without_description",
+         with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 2, .description = ""}}})),
+         {PictureUndescribed, 2}},
+        {"picture_with_a_blank_description",
+         with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 2, .description = "   "}}})),
+         {PictureUndescribed, 2}},
+        {"description_too_long",
+         with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 2, .description = TOO_LONG_DESCRIPTION}}})),
+         {DescriptionLength, 2}},
+        {"description_with_line_feed",
+         with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 2, .description = "A tent.\nA big one."}}})),
+         {DescriptionChars, 2}},
+        {"description_with_tab",
+         with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 2, .description = "A\ttent."}}})),
+         {DescriptionChars, 2}},
+        {"description_with_eight_bit",
+         with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 2, .description = "A caf\xc3\xa9."}}})),
+         {DescriptionChars, 2}},
+        {"picture_past_the_last_line",
+         with(1, pictured(TENT, {{{.firstLine = 3, .lineCount = 2, .description = "A tent."}}})),
+         {PictureOutsideText, 2}},
+        {"picture_starting_after_the_text",
+         with(1, pictured(TENT, {{{.firstLine = 4, .lineCount = 1, .description = "A tent."}}})),
+         {PictureOutsideText, 2}},
+        {"picture_in_a_one_line_text",
+         with(1, pictured("two", {{{.firstLine = 0, .lineCount = 2, .description = "A tent."}}})),
+         {PictureOutsideText, 2}},
+        {"pictures_overlapping",
+         with(
+             1,
+             pictured(
+                 TENT,
+                 {{{.firstLine = 1, .lineCount = 2, .description = "A tent."},
+                   {.firstLine = 2, .lineCount = 2, .description = "A tent again."}}})),
+         {PictureOrder, 2}},
+        {"pictures_out_of_order",
+         with(
+             1,
+             pictured(
+                 TENT,
+                 {{{.firstLine = 3, .lineCount = 1, .description = "A caption."},
+                   {.firstLine = 1, .lineCount = 2, .description = "A tent."}}})),
+         {PictureOrder, 2}},
+        {"picture_after_an_unused_place",
+         with(1, pictured(TENT, {{{}, {.firstLine = 1, .lineCount = 2, .description = "A tent."}}})),
+         {PictureOrder, 2}},
+        {"description_without_lines",
+         with(
+             1,
+             pictured(
+                 TENT,
+                 {{{.firstLine = 1, .lineCount = 2, .description = "A tent."},
+                   {.firstLine = 0, .lineCount = 0, .description = "A ghost."}}})),
+         {PictureWithoutLines, 2}},
+        {"first_line_without_lines",
+         with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 0, .description = ""}}})),
+         {PictureWithoutLines, 2}},
         {"trap",
          {scene(1, "one", {{{"Next", 2}, {"Trap", 3}, {"", 1}}}),
           two,
@@ -151,6 +221,20 @@ TEST(TableCheck, AcceptsWhatTheStoryMayHold) {
     story[0] = scene(1, "100% sure\t \n", {{{"Next", 2}, {"", 2}, {"", 1}}}, SceneEffect::AwardPoint);
     story[1] = scene(2, "Your score is: %d out of 5.", story[1].options, SceneEffect::ShowScore);
     EXPECT_TRUE(checkTable(story, SCORING).ok());
+}
+
+TEST(TableCheck, AcceptsPicturesThatFitTheirText) {
+    auto story = soundStory();
+    // Two pictures side by side that take the whole text, the longest description, and the
+    // characters a description may hold ("%" and quotes are plain text there).
+    story[1] = pictured(
+        TENT,
+        {{{.firstLine = 0, .lineCount = 3, .description = LONGEST_DESCRIPTION},
+          {.firstLine = 3, .lineCount = 1, .description = "A sign: \"100% TENT\"."}}});
+    EXPECT_TRUE(checkTable(story, TWO_SCENES).ok());
+    // A closing line feed leaves an empty last line, which a picture may take.
+    story[1] = pictured("two\n", {{{.firstLine = 1, .lineCount = 1, .description = "Nothing much."}}});
+    EXPECT_TRUE(checkTable(story, TWO_SCENES).ok());
 }
 
 TEST(TableCheck, RunsWhenCompiled) {

@@ -1,7 +1,8 @@
 #include "tools/story_map/story_map.hpp"
 
+#include "tools/story_map/drawn_line.hpp"
+
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -30,15 +31,6 @@ std::string quoted(std::string_view text) {
         result += c;
     }
     return result + '"';
-}
-
-/// A line of a picture: aligned with runs of spaces, or drawn without a single letter or digit.
-bool isPictureLine(std::string_view line) {
-    const bool aligned = line.find("   ") != std::string_view::npos;
-    const bool strokesOnly =
-        line.find_first_not_of(BLANKS) != std::string_view::npos &&
-        std::ranges::none_of(line, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-    return aligned || strokesOnly;
 }
 
 // Appended rather than `"s" + std::to_string(...)`, which g++ 12 misreads as an overlapping copy.
@@ -176,7 +168,7 @@ std::string sceneCaption(std::string_view text) {
     std::size_t proseEnd = 0;
     while (proseEnd < text.size()) {
         const std::size_t lineEnd = std::min(text.find('\n', proseEnd), text.size());
-        if (isPictureLine(text.substr(proseEnd, lineEnd - proseEnd))) {
+        if (looksDrawn(text.substr(proseEnd, lineEnd - proseEnd))) {
             break;
         }
         proseEnd = lineEnd + 1;
