@@ -42,16 +42,24 @@ function cannotStart(why) {
 
 /** One block of a screen as an element: narration and option lines as text, a picture as an image. */
 function blockElement({ kind, text, description, columns }) {
-    const element = document.createElement(kind === 'picture' ? 'pre' : 'p');
-    element.className = kind;
-    element.textContent = text;
-    if (kind === 'picture') {
-        // One image to a screen reader, named by what it shows; its strokes are not read out.
-        element.setAttribute('role', 'img');
-        element.setAttribute('aria-label', description);
-        element.style.setProperty('--columns', String(Math.max(columns, 1)));
+    if (kind !== 'picture') {
+        const element = document.createElement('p');
+        element.className = kind;
+        element.textContent = text;
+        return element;
     }
-    return element;
+    // One image to a screen reader, named by what it shows; its strokes are not read out, not
+    // even by one that reads the characters inside an image.
+    const picture = document.createElement('pre');
+    picture.className = kind;
+    picture.setAttribute('role', 'img');
+    picture.setAttribute('aria-label', description);
+    picture.style.setProperty('--columns', String(Math.max(columns, 1)));
+    const strokes = document.createElement('span');
+    strokes.setAttribute('aria-hidden', 'true');
+    strokes.textContent = text;
+    picture.append(strokes);
+    return picture;
 }
 
 /** Adds a screen, or the farewell, to the transcript, and forgets the oldest beyond what it keeps. */
