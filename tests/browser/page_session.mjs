@@ -52,8 +52,8 @@ export async function expectedOutput(name) {
  * Chromium with a fresh, empty profile and the site served on 127.0.0.1, for the tests of one
  * file; `close` stops both. `stopSite` stops the server alone, as a network that goes away.
  */
-export async function openBrowser() {
-    const site = await serveSite(env.GRIMSTEP_SITE);
+export async function openBrowser(folder = env.GRIMSTEP_SITE) {
+    const site = await serveSite(folder);
     const profile = await mkdtemp(join(tmpdir(), 'grimstep-chromium-'));
     const context = await chromium.launchPersistentContext(profile, {
         executablePath: env.GRIMSTEP_CHROMIUM,
