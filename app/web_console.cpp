@@ -6,35 +6,23 @@
 #include "app/platform_console.hpp"
 #include "engine/input_buffer.hpp"
 
+#include <array>
 #include <cstddef>
 #include <emscripten.h>
 #include <string_view>
 
 // The page's side. JavaScript, run in the game's module; the pointers are offsets into its memory,
-// and everything is copied, since the page keeps what it shows.
+// and what the page keeps it gets as a copy.
 
-/// Notes one picture of the screen that showScreenOnPage shows next.
-EM_JS(void, addPictureOnPage, (std::size_t firstLine, std::size_t lineCount, const char* description,
-                               std::size_t length), {
-    Module.pictures = Module.pictures || [];
-    Module.pictures.push({
-        firstLine: firstLine,
-        lineCount: lineCount,
-        description: String.fromCharCode(...HEAPU8.subarray(description, description + length)),
-    });
+/// Notes one picture of the screen that showScreenOnPage shows next: its lines and its description.
+EM_JS(void, addPictureOnPage, (std::size_t firstLine, std::size_t lineCount, const char* text, std::size_t length), {
+    Module.page.addPicture(firstLine, lineCount, HEAPU8.slice(text, text + length));
 });
 
-/// Shows one screen: its bytes, and where its parts lie in them (the pictures noted before it).
-EM_JS(void, showScreenOnPage, (const char* bytes, std::size_t length, std::size_t complaintLength,
-                               std::size_t textLength, std::size_t label1, std::size_t label2,
-                               std::size_t label3), {
-    Module.page.showScreen(HEAPU8.slice(bytes, bytes + length), {
-        complaintLength: complaintLength,
-        textLength: textLength,
-        labelLengths: [label1, label2, label3],
-        pictures: Module.pictures || [],
-    });
-    Module.pictures = [];
+/// Shows one screen: its bytes, and how long its complaint, its text and its three labels are.
+EM_JS(void, showScreenOnPage, (const char* bytes, std::size_t length, const std::size_t* partLengths), {
+    const lengths = HEAPU32.slice(partLengths / 4, partLengths / 4 + 5);  // size_t is 32 bits here
+    Module.page.showScreen(HEAPU8.slice(bytes, bytes + length), Array.from(lengths));
 });
 
 /// Shows bytes that are no screen: the farewell.
@@ -68,12 +56,17 @@ public:
     bool writeScreen(std::string_view bytes, const ScreenParts& parts) override {
         for (const ScenePicture& picture : parts.pictures) {
             if (picture.lineCount != 0) {
-                addPictureOnPage(picture.firstLine, picture.lineCount, picture.description.data(),
-                                 picture.description.size());
+                const std::string_view description = picture.description;
+                addPictureOnPage(picture.firstLine, picture.lineCount, description.data(), description.size());
             }
         }
-        showScreenOnPage(bytes.data(), bytes.size(), parts.complaint.size(), parts.text.size(),
-                         parts.labels[0].size(), parts.labels[1].size(), parts.labels[2].size());
+        const std::array<std::size_t, 2 + OPTION_COUNT> partLengths = {
+            parts.complaint.size(),
+            parts.text.size(),
+            parts.labels[0].size(),
+            parts.labels[1].size(),
+            parts.labels[2].size()};
+        showScreenOnPage(bytes.data(), bytes.size(), partLengths.data());
         return true;
     }
 

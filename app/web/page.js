@@ -116,7 +116,16 @@ function send(how, text) {
 
 /** The page's side of the console, as Module.page. */
 const page = {
-    showScreen(bytes, parts) {
+    pictures: [], // of the screen shown next
+
+    addPicture(firstLine, lineCount, description) {
+        page.pictures.push({ firstLine, lineCount, description: textOf(description) });
+    },
+
+    /** One screen: its bytes, and how long its complaint, its text and its three labels are. */
+    showScreen(bytes, [complaintLength, textLength, ...labelLengths]) {
+        const parts = { complaintLength, textLength, labelLengths, pictures: page.pictures };
+        page.pictures = [];
         const blocks = screenBlocks(textOf(bytes), parts);
         addToLog(blocks);
         const options = blocks.at(-1);

@@ -2,7 +2,8 @@
 // screen, a picture and the farewell, at a phone's width and a desktop's; and Chromium's own
 // accessibility tree of every scene that holds a picture (every scene reached by trying every
 // option from the first), where each picture is one image named by its description, and no line
-// of its drawing is text.
+// of its drawing is text. Those scenes are found on the narrowest phone, where no scene may scroll
+// sideways.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { env } from 'node:process';
@@ -84,7 +85,8 @@ async function newestScreenTree(cdp) {
 }
 
 test('every picture is one image named by its description, with no line of its drawing as text', async (t) => {
-    const session = await browsers.newSession();
+    // On the narrowest phone, where every scene must also fit without sideways scrolling.
+    const session = await browsers.newSession(PHONES['320 by 568']);
     const cdp = await session.page.context().newCDPSession(session.page);
     await cdp.send('Accessibility.enable');
     const routes = new Map(); // scene number -> the choices that reach it from the first scene
@@ -106,6 +108,8 @@ test('every picture is one image named by its description, with no line of its d
         }
         routes.set(scene, route);
         waiting.push([...route, 1], [...route, 2], [...route, 3]);
+        const [scrolled, width] = await session.page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+        assert.ok(scrolled <= width, `scene ${scene} scrolls sideways: ${scrolled} px in ${width} px`);
 
         const drawings = await session.page.$$eval('#log .newest [role="img"]', (pictures) =>
             pictures.map((picture) => ({ lines: picture.textContent.split('\n'), description: picture.ariaLabel })),

@@ -2,7 +2,7 @@
 // line, the final wait and playing again, what it says when the game cannot start, what it may
 // load and run, and how big it is.
 import assert from 'node:assert/strict';
-import { readdir, stat } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { env } from 'node:process';
 import { after, before, test } from 'node:test';
@@ -236,7 +236,10 @@ test('the Content-Security-Policy lets only the site’s own files run, and noth
 });
 
 test('the site, uncompressed, is under 150 KB', async (t) => {
-    const names = await readdir(env.GRIMSTEP_SITE);
+    // Its files are those the service worker keeps, and the worker itself.
+    const worker = await readFile(join(env.GRIMSTEP_SITE, 'service-worker.js'), 'utf8');
+    const kept = JSON.parse(worker.match(/^const FILES = (\[.*\]);$/m)[1]).filter((name) => name !== './');
+    const names = [...kept, 'service-worker.js'];
     const sizes = await Promise.all(names.map(async (name) => (await stat(join(env.GRIMSTEP_SITE, name))).size));
     const total = sizes.reduce((sum, size) => sum + size, 0);
     t.diagnostic(`the site is ${names.length} files, ${total} bytes (${(total / 1024).toFixed(1)} KB)`);

@@ -156,9 +156,12 @@ export class PageSession {
                 this.problems.push(`request off the site: ${request.url()}`);
             }
         });
-        page.on('requestfailed', (request) =>
-            this.problems.push(`request failed: ${request.url()} (${request.failure().errorText})`),
-        );
+        page.on('requestfailed', (request) => {
+            // A reload cancels what the page it leaves still fetched (its icon, say): no fault.
+            if (request.failure().errorText !== 'net::ERR_ABORTED') {
+                this.problems.push(`request failed: ${request.url()} (${request.failure().errorText})`);
+            }
+        });
         page.on('response', (response) => {
             if (response.status() !== 200) {
                 this.problems.push(`${response.status()} for ${response.url()}`);
