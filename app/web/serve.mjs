@@ -14,6 +14,8 @@ const TYPES = {
     '.js': 'text/javascript; charset=utf-8',
     '.css': 'text/css; charset=utf-8',
     '.svg': 'image/svg+xml',
+    '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
     '.wasm': 'application/wasm', // which lets the browser compile the game while it loads
 };
 

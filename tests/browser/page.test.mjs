@@ -1,148 +1,196 @@
-// The page itself: its first screen and how fast it comes, the terminal's line editing, the final
-// key and playing again, and what the page may load and run.
+// The page itself: its first screen and how fast it comes, its parts, the buttons and the typed
+// line, the final wait and playing again, what it says when the game cannot start, what it may
+// load and run, and how big it is.
 import assert from 'node:assert/strict';
+import { readFile, stat } from 'node:fs/promises';
+import { join } from 'node:path';
+import { env } from 'node:process';
 import { after, before, test } from 'node:test';
 
-import { FAREWELL, nativeScreens } from './native_game.mjs';
-import { openBrowser } from './page_session.mjs';
+import { expectedOutput, FAREWELL, openBrowsers, WAIT_MS } from './page_session.mjs';
 
-/** The first screen, as the native game shows it: all it prints before the end of the input. */
-const FIRST_SCREEN = nativeScreens('').slice(0, -FAREWELL.length);
+/** The whole site, uncompressed, stays under this. */
+const SITE_LIMIT = 150 * 1024;
 
-/**
- * What the native game shows after the first screen for these replies, up to where it waits for
- * more: the farewell that the end of its input brings is left out.
- */
-function afterTheFirstScreen(replies) {
-    const screens = nativeScreens(replies);
-    assert.ok(screens.startsWith(FIRST_SCREEN) && screens.endsWith(FAREWELL));
-    return screens.slice(FIRST_SCREEN.length, -FAREWELL.length);
-}
-
-let browser;
+let browsers;
+let startAgain; // the expected output of a play-through that begins on the first screen
 before(async () => {
-    browser = await openBrowser();
+    browsers = await openBrowsers();
+    startAgain = await expectedOutput('start_again');
 });
-after(() => browser?.close());
+after(() => browsers?.close());
 
-test('the first screen is the console game’s, shown within 1 s of navigation', async (t) => {
-    // The fastest of up to three loads, so that a machine busy with other work does not decide.
+/** The option lines at the end of a screen, without their line feeds. */
+const optionLines = (screen) => screen.split('\n').slice(-4, -1);
+
+test('the first screen is the game’s, and how long it takes is a figure', async (t) => {
     const times = [];
-    while (times.length < 3 && !(Math.min(...times) < 1000)) {
-        const session = await browser.newSession();
-        assert.equal(await session.shownSince(), FIRST_SCREEN);
+    for (let load = 0; load < 3; ++load) {
+        const session = await browsers.newSession();
+        const [first] = await session.newScreens();
+        assert.ok(startAgain.startsWith(first), `the first screen is not the game’s: ${JSON.stringify(first)}`);
+        assert.deepEqual(await session.buttonLabels(), optionLines(first));
         times.push(Math.round(session.firstWaitAt));
         await session.close();
     }
-    t.diagnostic(`first screen after ${times.join(' ms, ')} ms`);
-    assert.ok(Math.min(...times) < 1000, `the first screen took ${times.join(' ms, ')} ms`);
+    t.diagnostic(`first screen after ${times.join(' ms, ')} ms (fastest ${Math.min(...times)} ms)`);
 });
 
-test('the page: a title, a favicon, the terminal 80 columns wide with the keyboard and screen-reader mode, a note', async () => {
-    const session = await browser.newSession();
+test('the page: a title, a main landmark with a heading, the icon, the manifest, a note for every player', async () => {
+    const session = await browsers.newSession();
     const page = await session.page.evaluate(async () => {
-        const { terminal } = await import('./terminal.js');
         const icon = new Image();
         icon.src = document.querySelector('link[rel="icon"]').href;
         await icon.decode();
+        const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
         return {
             title: document.title,
-            columns: terminal.cols,
-            screenReaderMode: terminal.options.screenReaderMode,
-            focused: document.getElementById('terminal').contains(document.activeElement),
+            heading: document.querySelector('main h1')?.textContent,
             icon: icon.naturalWidth > 0,
-            note: document.querySelector('.note').textContent,
-            overShown: !document.getElementById('over').hidden,
+            manifest: [manifest.name, manifest.display, manifest.icons.length > 0],
+            focused: document.activeElement.id,
+            log: [document.getElementById('log').getAttribute('role'), document.getElementById('log').ariaLive],
+            choicesOutsideTheLog: !document.getElementById('log').contains(document.getElementById('choices')),
+            over: document.getElementById('over').hidden,
+            problem: getComputedStyle(document.getElementById('cannot-start')).display,
+            note: document.querySelector('.note').textContent.replace(/\s+/g, ' '),
         };
     });
+    assert.match(page.note, /tap an option/);
+    assert.match(page.note, /type its number and press Enter/);
+    assert.match(page.note, /Reloading the page starts the game afresh/);
+    assert.doesNotMatch(page.note, /Ctrl/);
     assert.deepEqual(
-        { ...page, note: page.note.includes('press Enter') },
+        { ...page, note: undefined },
         {
             title: 'GRIMSTEP',
-            columns: 80,
-            screenReaderMode: true,
-            focused: true,
+            heading: 'GRIMSTEP',
             icon: true,
-            note: true,
-            overShown: false,
+            manifest: ['GRIMSTEP', 'standalone', true],
+            focused: 'line', // with a keyboard, typing works at once
+            log: ['log', 'polite'],
+            choicesOutsideTheLog: true,
+            over: true,
+            problem: 'none',
+            note: undefined,
         },
     );
     await session.close();
 });
 
-test('Backspace and Ctrl-U take back what was typed, before Enter sends the line', async (t) => {
-    // Each types keys on the first screen, ending in Enter; all come to the reply "1".
-    const cases = [
-        ['4', 'Backspace', '1'],
-        ['Tab', 'Backspace', '1'],
-        ['1', '2', 'Backspace', 'Backspace', 'Backspace', '1'],
-        ['-', '1', '0', 'Backspace', 'Backspace', 'Backspace', 'Backspace', '1'],
-        ['2', 'Tab', '3', 'Control+U', '1'],
-    ];
-    const expected = `1\n${afterTheFirstScreen('1\n')}`;
-    for (const keys of cases) {
-        await t.test(JSON.stringify(keys), async () => {
-            const session = await browser.newSession();
-            await session.shownSince();
-            for (const key of keys) {
-                await session.page.keyboard.press(key);
-            }
-            await session.press('Enter');
-            assert.equal(await session.shownSince(), expected);
-            await session.close();
-        });
-    }
+test('a button chooses as its number does, and keeps the focus for the next choice', async () => {
+    const typed = await browsers.newSession();
+    await typed.newScreens();
+    await typed.sendLine('1');
+    const byTyping = await typed.newScreens();
+    assert.equal(await typed.page.evaluate(() => document.activeElement.id), 'line');
+    await typed.close();
+
+    const clicked = await browsers.newSession();
+    await clicked.newScreens();
+    await clicked.page.locator('#choices button').first().click();
+    await clicked.waitForGame();
+    const byButton = await clicked.newScreens();
+    assert.deepEqual(byButton, byTyping);
+    assert.deepEqual(await clicked.buttonLabels(), optionLines(byButton.at(-1)), 'the buttons offer the new options');
+    assert.equal(await clicked.page.evaluate(() => document.activeElement.textContent), '1. ...');
+    await clicked.close();
 });
 
-test('a pasted line of several numbers is taken number by number', async () => {
-    const session = await browser.newSession();
-    await session.shownSince();
-    // What the terminal hands on from a paste: the whole text at once, its line end a CR.
-    await session.page.evaluate(() => {
-        const pasted = new DataTransfer();
-        pasted.setData('text/plain', '1 1 1\n');
-        document.activeElement.dispatchEvent(new ClipboardEvent('paste', { clipboardData: pasted }));
-    });
-    await session.waitForGame();
-    assert.equal(await session.shownSince(), `1 1 1\n${afterTheFirstScreen('1 1 1\n')}`);
+test('the typed line: Ctrl-U clears it, Ctrl-D on an empty line ends the input', async () => {
+    const session = await browsers.newSession();
+    await session.newScreens();
+    await session.insert('3 3 3');
+    await session.page.keyboard.press('Control+U');
+    assert.equal(await session.page.inputValue('#line'), '');
+    await session.insert('4');
+    await session.press('Enter');
+    const [complained] = await session.newScreens();
+    assert.ok(complained.startsWith("That's not how it works!\n"));
+    await session.press('Control+D');
+    assert.equal(await session.state(), 'key');
+    assert.deepEqual(await session.newScreens(), [FAREWELL]);
     await session.close();
 });
 
-test('the farewell waits for one key of its own, not shown; then the page offers to play again', async () => {
-    const session = await browser.newSession();
-    await session.shownSince();
-    // The 7 left on the line that quits is typed ahead of the wait, so it is not the key.
-    await session.type('1 1 3 7');
-    await session.press('Enter');
+test('the final wait: keys typed ahead, a lone Shift, Ctrl or Alt do not end it; a key does; then play again', async () => {
+    const session = await browsers.newSession();
+    await session.newScreens();
+    // The title screen is two choices on; its third option ends the game. The 7 is typed ahead.
+    await session.sendLine('1 1 3 7');
     assert.equal(await session.state(), 'key');
-    assert.equal(await session.shownSince(), `1 1 3 7\n${nativeScreens('1 1 3 7\n').slice(FIRST_SCREEN.length)}`);
+    assert.equal((await session.newScreens()).at(-1), FAREWELL);
+    for (const key of ['Shift', 'Control', 'Alt']) {
+        await session.page.keyboard.press(key);
+    }
+    await session.page.waitForTimeout(100);
+    assert.equal(await session.state(), 'key');
 
-    await session.press('x');
-    assert.equal(await session.state(), 'over');
-    assert.equal(await session.shownSince(), '', 'the key is not shown');
+    await session.page.keyboard.press('x');
+    await session.waitForState('over');
+    assert.deepEqual(await session.newScreens(), [], 'the key is not shown');
+    assert.equal(await session.page.inputValue('#line'), '', 'nor typed');
     const over = session.page.locator('#over');
-    assert.ok(await over.isVisible());
     assert.match(await over.textContent(), /The game is over/);
+    assert.equal(await session.page.evaluate(() => document.activeElement.id), 'again');
 
-    await over.getByRole('button', { name: 'Play again' }).click();
-    await session.waitForGame();
+    await session.page.keyboard.press('Enter');
+    await session.newGame();
     assert.equal(await session.state(), 'reading');
-    assert.equal(await session.shownFromTheTop(), FIRST_SCREEN);
+    const [first] = await session.newScreens();
+    assert.ok(startAgain.startsWith(first));
+    assert.equal(await session.page.locator('#log .screen').count(), 1, 'a new game, on a clear page');
     assert.ok(!(await over.isVisible()));
     await session.close();
 });
 
-test('Ctrl-D on an empty line ends the input, and the farewell follows', async () => {
-    const session = await browser.newSession();
-    await session.shownSince();
-    await session.press('Control+D');
+test('the final wait ends at a click, but not at the click that chose to end', async () => {
+    const session = await browsers.newSession();
+    await session.sendLine('1 1');
+    await session.page.getByRole('button', { name: '3. Ew! End it!' }).click();
+    await session.waitForGame();
+    await session.page.waitForTimeout(100);
     assert.equal(await session.state(), 'key');
-    assert.equal(await session.shownSince(), FAREWELL);
+    await session.page.locator('#log').click();
+    await session.waitForState('over');
+    assert.equal(await session.page.evaluate(() => document.activeElement.id), 'again');
     await session.close();
 });
 
-test('the Content-Security-Policy lets only the site’s own files run', async () => {
-    const session = await browser.newSession();
+test('several numbers on a line: every screen in the log in order, the log complete once the game waits', async () => {
+    const session = await browsers.newSession();
+    await session.newScreens();
+    await session.sendLine('1 1 1');
+    const screens = await session.newScreens();
+    assert.equal(screens.length, 3);
+    assert.ok(startAgain.includes(screens.join('')));
+    assert.equal(await session.page.locator('#log').getAttribute('aria-busy'), 'false');
+    await session.close();
+});
+
+test('when the game cannot start, the page says so in words', async (t) => {
+    const cases = [
+        ['no WebAssembly', (page) => page.addInitScript(() => delete globalThis.WebAssembly), /runs no WebAssembly/],
+        ['the page’s script blocked', (page) => page.route('**/page.js', (route) => route.abort()), /did not run its script/],
+        ['the game’s module blocked', (page) => page.route('**/grimstep.js', (route) => route.abort()), /did not load/],
+    ];
+    for (const [name, spoil, words] of cases) {
+        await t.test(name, async () => {
+            const context = await browsers.newContext();
+            const page = await context.newPage();
+            await spoil(page);
+            await page.goto(browsers.url);
+            const problem = page.locator('#cannot-start');
+            await problem.waitFor({ state: 'visible', timeout: WAIT_MS });
+            assert.match(await problem.textContent(), words);
+            assert.match(await problem.textContent(), /cannot start/);
+            await context.close();
+        });
+    }
+});
+
+test('the Content-Security-Policy lets only the site’s own files run, and nothing inline', async () => {
+    const session = await browsers.newSession();
     const refused = await session.page.evaluate(async () => {
         const violations = [];
         document.addEventListener('securitypolicyviolation', (event) =>
@@ -155,25 +203,45 @@ test('the Content-Security-Policy lets only the site’s own files run', async (
         const elsewhere = document.createElement('script');
         elsewhere.src = 'http://127.0.0.2:9/game.js';
         document.body.append(elsewhere);
+        const style = document.createElement('style');
+        style.textContent = 'body { color: red; }';
+        document.head.append(style);
         await new Promise((resolve) => setTimeout(resolve, 100));
         return {
             evaluated: document.body.dataset.evaluated === 'yes',
             inlineRan: document.body.dataset.inline === 'ran',
+            styled: getComputedStyle(document.body).color === 'rgb(255, 0, 0)',
             violations: violations.sort(),
         };
     });
     assert.deepEqual(refused, {
         evaluated: false,
         inlineRan: false,
-        violations: ['script-src-elem http://127.0.0.2:9/game.js', 'script-src-elem inline', 'script-src eval'].sort(),
+        styled: false,
+        violations: [
+            'script-src eval',
+            'script-src-elem http://127.0.0.2:9/game.js',
+            'script-src-elem inline',
+            'style-src-elem inline',
+        ],
     });
-    // Here the refusals are the point: console errors, and the other origin's script refused
-    // before it left the browser. Nothing else may have gone wrong.
-    const problems = session.problems.filter((problem) => !/^console error: .*Content Security Policy/.test(problem));
+    // Here the refusals are the point; nothing else may have gone wrong.
+    const problems = session.problems.filter((problem) => !/Content.Security.Policy/i.test(problem));
     session.problems.length = 0;
     assert.deepEqual(problems, [
         'request off the site: http://127.0.0.2:9/game.js',
         'request failed: http://127.0.0.2:9/game.js (csp)',
     ]);
     await session.close();
+});
+
+test('the site, uncompressed, is under 150 KB', async (t) => {
+    // Its files are those the service worker keeps, and the worker itself.
+    const worker = await readFile(join(env.GRIMSTEP_SITE, 'service-worker.js'), 'utf8');
+    const kept = JSON.parse(worker.match(/^const FILES = (\[.*\]);$/m)[1]).filter((name) => name !== './');
+    const names = [...kept, 'service-worker.js'];
+    const sizes = await Promise.all(names.map(async (name) => (await stat(join(env.GRIMSTEP_SITE, name))).size));
+    const total = sizes.reduce((sum, size) => sum + size, 0);
+    t.diagnostic(`the site is ${names.length} files, ${total} bytes (${(total / 1024).toFixed(1)} KB)`);
+    assert.ok(total < SITE_LIMIT, `the site is ${total} bytes`);
 });

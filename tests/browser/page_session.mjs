@@ -1,15 +1,20 @@
-// The page in headless Chromium, played as a player plays it: keys typed into the terminal, and
-// what the terminal shows read back screen by screen. Every session also watches the page: it
-// fails on a console error, an uncaught exception, a failed request, or a request that leaves
-// the site on 127.0.0.1.
+// The page in headless Chromium, played as a player plays it: lines typed into the reply field
+// (inserted as text, so that a tab in a reply is a character, not a move of the focus), buttons
+// pressed or tapped, and the transcript read back screen by screen. Every session also watches
+// the page: it fails on a console error, an uncaught exception, a failed request, a refusal by
+// the Content-Security-Policy, or a request that leaves the site on 127.0.0.1.
 import assert from 'node:assert/strict';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { env } from 'node:process';
 
 import { serveSite } from '../../app/web/serve.mjs';
 
-// The web build's npm ci installed the driver beside the terminal; it drives Debian's Chromium.
-const { chromium } = createRequire(`${env.GRIMSTEP_NPM_DIR}/`)('playwright-core');
+// The web build's npm ci installed the driver and the checker; the driver drives Debian's Chromium.
+const fromPackages = createRequire(`${env.GRIMSTEP_NPM_DIR}/`);
+const { chromium } = fromPackages('playwright-core');
 
 // As root, so without the sandbox; and without the background traffic to hosts the closed
 // network refuses (many at a time, at every start).
@@ -26,16 +31,69 @@ const CHROMIUM_ARGUMENTS = [
 
 /** What the page's <body data-state> says once the game waits: for a line, for its last key, or over. */
 const WAITING = ['reading', 'key', 'over'];
-const WAIT_MS = 10_000;
+/** Long enough for a slow, busy machine; only a hang takes longer. */
+export const WAIT_MS = 20_000;
 
-/** Chromium and the site served on 127.0.0.1, for the tests of one file; `close` stops both. */
-export async function openBrowser() {
+export const FAREWELL = 'Press any key to save yourself.\n';
+
+/** A phone held upright, and the narrowest phone the page is made for. */
+export const PHONES = {
+    '360 by 740': { viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true },
+    '320 by 568': { viewport: { width: 320, height: 568 }, hasTouch: true, isMobile: true },
+};
+export const DESKTOP = { viewport: { width: 1280, height: 800 } };
+
+/** The expected output of a reply file in tests/replies/, byte for byte, as text. */
+export async function expectedOutput(name) {
+    return readFile(new URL(`../replies/${name}.out`, import.meta.url), 'latin1');
+}
+
+/**
+ * Chromium with a fresh, empty profile and the site served on 127.0.0.1, for the tests of one
+ * file; `close` stops both. `stopSite` stops the server alone, as a network that goes away.
+ */
+export async function openBrowser(folder = env.GRIMSTEP_SITE) {
+    const site = await serveSite(folder);
+    const profile = await mkdtemp(join(tmpdir(), 'grimstep-chromium-'));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: env.GRIMSTEP_CHROMIUM,
+        args: CHROMIUM_ARGUMENTS,
+        ...DESKTOP,
+    });
+    await context.pages()[0]?.close();
+    let stopped = false;
+    return {
+        url: site.url,
+        context,
+        newSession: (options) => PageSession.open(context, site.url, options),
+        stopSite: async () => {
+            stopped = true;
+            await site.stop();
+        },
+        close: async () => {
+            await context.close();
+            if (!stopped) {
+                await site.stop();
+            }
+            await rm(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+/**
+ * Chromium without a persistent profile, for pages of other sizes and touch (a browser context
+ * each); `close` stops it and the site.
+ */
+export async function openBrowsers() {
     const site = await serveSite(env.GRIMSTEP_SITE);
-    // A fresh, empty profile in a folder of its own comes with every launch.
     const browser = await chromium.launch({ executablePath: env.GRIMSTEP_CHROMIUM, args: CHROMIUM_ARGUMENTS });
     return {
         url: site.url,
-        newSession: () => PageSession.open(browser, site.url),
+        newContext: (options = DESKTOP) => browser.newContext(options),
+        newSession: async (options = DESKTOP) => {
+            const context = await browser.newContext(options);
+            return PageSession.open(context, site.url, { closeContext: true });
+        },
         close: async () => {
             await browser.close();
             await site.stop();
@@ -48,22 +106,45 @@ export function escaped(text) {
     return JSON.stringify(text);
 }
 
+/** Fails unless `shown` is where `expected` begins, showing where they part. */
+export function assertBeginsWith(expected, shown, where) {
+    if (expected.startsWith(shown)) {
+        return;
+    }
+    let at = 0;
+    while (shown[at] === expected[at]) {
+        ++at;
+    }
+    const from = Math.max(at - 160, 0);
+    assert.fail(
+        `${where}: the page shows other text than the expected output from character ${at}\n` +
+            `  page:     ${escaped(shown.slice(from, at + 80))}\n` +
+            `  expected: ${escaped(expected.slice(from, at + 80))}`,
+    );
+}
+
 export class PageSession {
-    /** Opens the page and waits until the game waits for the first time. */
-    static async open(browser, url) {
-        const page = await browser.newPage();
-        const session = new PageSession(page, url);
-        await page.goto(url);
-        session.firstWaitAt = await session.waitForGame();
+    /** Opens the page in a new tab of `context` and waits until the game waits for the first time. */
+    static async open(context, url, { closeContext = false } = {}) {
+        const page = await context.newPage();
+        const session = new PageSession(page, url, closeContext);
+        await page.addInitScript(() => {
+            // The policy's refusals, for the page to be held to none.
+            document.addEventListener('securitypolicyviolation', (event) =>
+                console.error(`refused by the Content-Security-Policy: ${event.effectiveDirective} ${event.blockedURI}`),
+            );
+        });
+        await session.load(() => page.goto(url));
         return session;
     }
 
-    constructor(page, url) {
+    constructor(page, url, closeContext) {
         this.page = page;
+        this.closeContext = closeContext;
         /** What went wrong on the page, as it happened. */
         this.problems = [];
-        /** Where the part of the terminal read so far ends. */
-        this.read = { row: 0, column: 0 };
+        /** How many screens of this game were read so far. */
+        this.screensRead = 0;
         page.on('console', (message) => {
             if (message.type() === 'error') {
                 this.problems.push(`console error: ${message.text()}`);
@@ -75,9 +156,12 @@ export class PageSession {
                 this.problems.push(`request off the site: ${request.url()}`);
             }
         });
-        page.on('requestfailed', (request) =>
-            this.problems.push(`request failed: ${request.url()} (${request.failure().errorText})`),
-        );
+        page.on('requestfailed', (request) => {
+            // A reload cancels what the page it leaves still fetched (its icon, say): no fault.
+            if (request.failure().errorText !== 'net::ERR_ABORTED') {
+                this.problems.push(`request failed: ${request.url()} (${request.failure().errorText})`);
+            }
+        });
         page.on('response', (response) => {
             if (response.status() !== 200) {
                 this.problems.push(`${response.status()} for ${response.url()}`);
@@ -85,8 +169,15 @@ export class PageSession {
         });
     }
 
+    /** Loads the page (`how`: goto, reload) and waits for the game; notes the first screen's time. */
+    async load(how) {
+        await how();
+        this.screensRead = 0;
+        this.firstWaitAt = await this.waitForGame();
+    }
+
     /**
-     * Waits until the game waits, or is over, with its output all on the terminal; returns the
+     * Waits until the game waits, or is over, with its screens all on the page; returns the
      * page's own clock then, in milliseconds since the navigation began.
      */
     async waitForGame() {
@@ -98,65 +189,76 @@ export class PageSession {
         return waiting.jsonValue();
     }
 
+    /** Waits until <body data-state> says `state`. */
+    async waitForState(state) {
+        await this.page.waitForFunction((wanted) => document.body.dataset.state === wanted, state, {
+            polling: 'raf',
+            timeout: WAIT_MS,
+        });
+    }
+
+    /** After "Play again": the new game's screens are counted from its first. */
+    async newGame() {
+        await this.waitForGame();
+        this.screensRead = 0;
+    }
+
     /** The state the page shows in <body data-state>. */
     state() {
         return this.page.evaluate(() => document.body.dataset.state);
     }
 
-    /** Types text as keys, one after another, as a player does. */
-    async type(text) {
-        for (const [index, part] of text.split('\t').entries()) {
-            if (index > 0) {
-                await this.page.keyboard.press('Tab'); // which keyboard.type would not press
-            }
-            await this.page.keyboard.type(part);
+    /** Puts text into the reply field as it stands, tabs included, at the cursor. */
+    async insert(text) {
+        await this.page.focus('#line');
+        if (text !== '') {
+            await this.page.keyboard.insertText(text);
         }
     }
 
-    /** Presses one key or chord (Enter, Backspace, Control+D) and waits for the game to wait again. */
+    /** Presses one key or chord (Enter, Control+D) and waits for the game to wait again. */
     async press(key) {
         await this.page.keyboard.press(key);
         return this.waitForGame();
     }
 
-    /** The terminal's text since the last call: rows joined by line feeds (but rows the terminal
-     *  itself wrapped), blanks at the end of a row dropped, tabs shown as the blanks they are. */
-    async shownSince() {
-        const { text, row, column } = await this.page.evaluate(readTerminal, this.read);
-        this.read = { row, column };
-        return text;
+    /** Sends a line as typed: its text, then Enter. */
+    async sendLine(text) {
+        await this.insert(text);
+        return this.press('Enter');
     }
 
-    /** The whole of what the terminal shows, from the top of its scrollback. */
-    async shownFromTheTop() {
-        return (await this.page.evaluate(readTerminal, { row: 0, column: 0 })).text;
+    /** The screens shown since the last call, each as its text: the game's bytes for it. */
+    async newScreens() {
+        const { screens, lost } = await this.page.evaluate((read) => {
+            const all = Array.from(document.querySelectorAll('#log .screen'));
+            const fresh = all.filter((screen) => Number(screen.dataset.screen) > read);
+            return {
+                screens: fresh.map((screen) => screen.textContent),
+                lost: fresh.length > 0 && Number(fresh[0].dataset.screen) !== read + 1,
+            };
+        }, this.screensRead);
+        assert.ok(!lost, 'screens left the transcript before they were read');
+        this.screensRead += screens.length;
+        return screens;
+    }
+
+    /** All shown since the last call, as one text. */
+    async shownSince() {
+        return (await this.newScreens()).join('');
+    }
+
+    /** The labels of the option buttons, as a screen reader and a player read them. */
+    buttonLabels() {
+        return this.page.locator('#choices button').allTextContents();
     }
 
     /** Closes the page, and fails if anything went wrong on it. */
     async close() {
         await this.page.close();
+        if (this.closeContext) {
+            await this.page.context().close();
+        }
         assert.deepEqual(this.problems, [], 'the page had problems');
     }
-}
-
-/** Runs in the page: the terminal's text from `from` to the cursor. */
-async function readTerminal(from) {
-    const { terminal } = await import('./terminal.js');
-    const buffer = terminal.buffer.active;
-    // The scrollback holds a whole play-through: rows never fall off its top while a test reads.
-    if (buffer.length >= terminal.options.scrollback + terminal.rows) {
-        throw new Error('the scrollback is full; rows were lost');
-    }
-    const last = buffer.baseY + buffer.cursorY;
-    let text = '';
-    for (let row = from.row; row <= last; ++row) {
-        const line = buffer.getLine(row);
-        const wrapsOn = row < last && buffer.getLine(row + 1).isWrapped;
-        if (row > from.row && !line.isWrapped) {
-            text += '\n';
-        }
-        const shown = line.translateToString(false, row === from.row ? from.column : 0);
-        text += wrapsOn ? shown : shown.trimEnd();
-    }
-    return { text, row: last, column: buffer.cursorX };
 }

@@ -1,26 +1,22 @@
 #!/bin/sh
-# Plays a built site in headless Chromium and holds it to the native game: node's own test runner,
-# with playwright-core (from the web build's npm ci) driving Debian's Chromium, and the site served
-# on 127.0.0.1 by app/web/serve.mjs. Skips (77) where Chromium, node or the native game is missing.
-# Usage: run.sh SITE_DIR NPM_DIR GRIMSTEP WRAP_TOOL
+# Plays a built site in headless Chromium: node's own test runner runs the given test files, with
+# playwright-core (from the web build's npm ci) driving Debian's Chromium, and the site served on
+# 127.0.0.1 by app/web/serve.mjs. A missing tool skips, or fails under CI (needs_tool.sh).
+# Usage: run.sh SITE_DIR NPM_DIR TEST_FILE...
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/needs_tool.sh"
 
-chromium=$(command -v chromium || command -v chromium-browser || true)
-if [ -z "$chromium" ]; then
-    echo "skipped: Chromium is not installed (apt-get install chromium)"
-    exit 77
-fi
-if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)' 2>/dev/null; then
-    echo "skipped: node 20 or newer is not installed (apt-get install nodejs)"
-    exit 77
-fi
-for tool in "$3" "$4"; do
-    if [ ! -x "$tool" ]; then
-        echo "skipped: no native $(basename "$tool") at $tool to compare with (cmake --workflow --preset dev)"
-        exit 77
-    fi
-done
+needs_command chromium
+needs_command node nodejs
+node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)' ||
+    missing_tool "node 20 or newer" "apt-get install nodejs"
+site=$(realpath -m "$1")
+npm_dir=$(realpath -m "$2")
+shift 2
+# Missing where the site could not be built, for want of a tool that build_site.sh named.
+[ -f "$site/index.html" ] && [ -d "$npm_dir/node_modules/axe-core" ] ||
+    missing_tool "the web preset's site and test packages in $site and $npm_dir" "cmake --workflow --preset web"
 
-GRIMSTEP_SITE=$1 GRIMSTEP_NPM_DIR=$2 GRIMSTEP_GAME=$3 GRIMSTEP_WRAP=$4 GRIMSTEP_CHROMIUM=$chromium \
-    exec node --test --test-reporter=spec "$here"/*.test.mjs
+GRIMSTEP_SITE=$site GRIMSTEP_NPM_DIR=$npm_dir GRIMSTEP_CHROMIUM=$(command -v chromium) \
+    exec node --test --test-reporter=spec --test-concurrency=1 "$@"

@@ -20,7 +20,7 @@ struct Box {
     int left, top, right, bottom;
 };
 
-// The G of the title screen's banner, as the page's favicon draws it: one box per run of cells.
+// The G of the title screen's banner, one box per run of cells.
 constexpr std::array<Box, 5> LETTER_G{{
     {14, 4, 30, 12},   // the top, GGGG
     {10, 12, 14, 20},  // the left side, G

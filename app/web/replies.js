@@ -1,0 +1,80 @@
+// What the player's keys and taps mean, as rules without a page (node's test runner tests them,
+// tests/browser/rules/): the typed line is sent as a terminal in line mode sends it, and the
+// game reads the lines sent in order, as bytes.
+
+const encoder = new TextEncoder();
+
+/** Keys that change nothing alone: pressed by themselves, they do not end the final wait. */
+const MODIFIER_KEYS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta']);
+
+/**
+ * What a key pressed in the typed line does: 'send' the line (Enter), 'end' it (Ctrl-D: the line
+ * as it is, without a line feed, or the end of the input on an empty line), 'clear' it (Ctrl-U),
+ * or null (the field edits the line itself).
+ */
+export function lineKeyAction({ key, ctrlKey = false, altKey = false, metaKey = false }) {
+    if (key === 'Enter' && !ctrlKey && !altKey && !metaKey) {
+        return 'send';
+    }
+    if (ctrlKey && !altKey && !metaKey) {
+        const letter = key.toLowerCase();
+        if (letter === 'd') {
+            return 'end';
+        }
+        if (letter === 'u') {
+            return 'clear';
+        }
+    }
+    return null;
+}
+
+/** Whether a key pressed at the final wait ends it: any key but a lone Shift, Ctrl or Alt. */
+export function endsTheWait({ key }) {
+    return !MODIFIER_KEYS.has(key);
+}
+
+/** The lines the player has sent and the game has not read yet. */
+export class SentLines {
+    #lines = []; // as bytes; an empty one is the end of the input
+    #unread = new Uint8Array(0); // what the game has not yet taken of the line it reads
+
+    /** Sends a line ended with Enter (or chosen with a button): the game reads it with its line feed. */
+    send(line) {
+        this.#lines.push(encoder.encode(`${line}\n`));
+    }
+
+    /** Sends a line without a line feed, as Ctrl-D does; an empty one ends the input. */
+    end(line) {
+        this.#lines.push(encoder.encode(line));
+    }
+
+    /** Whether the game has something to read. */
+    get waiting() {
+        return this.#unread.length > 0 || this.#lines.length > 0;
+    }
+
+    /**
+     * The next bytes for the game, at most `capacity`: an empty array for the end of the input,
+     * null while nothing is waiting.
+     */
+    take(capacity) {
+        if (this.#unread.length === 0) {
+            if (this.#lines.length === 0) {
+                return null;
+            }
+            this.#unread = this.#lines.shift();
+            if (this.#unread.length === 0) {
+                return this.#unread;
+            }
+        }
+        const bytes = this.#unread.subarray(0, capacity);
+        this.#unread = this.#unread.subarray(bytes.length);
+        return bytes;
+    }
+
+    /** Forgets everything sent and not read: what was typed ahead of the final wait. */
+    clear() {
+        this.#lines.length = 0;
+        this.#unread = new Uint8Array(0);
+    }
+}

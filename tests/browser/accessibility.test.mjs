@@ -1,0 +1,135 @@
+// The page for a screen reader: axe-core's WCAG 2.2 AA and best-practice rules on the first
+// screen, a picture and the farewell, at a phone's width and a desktop's; and Chromium's own
+// accessibility tree of every scene that holds a picture (every scene reached by trying every
+// option from the first), where each picture is one image named by its description, and no line
+// of its drawing is text. Those scenes are found on the narrowest phone, where no scene may scroll
+// sideways.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { env } from 'node:process';
+import { after, before, test } from 'node:test';
+
+import { DESKTOP, openBrowsers, PHONES } from './page_session.mjs';
+
+const AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
+const SCENE_COUNT = 115;
+
+let browsers;
+let axeSource;
+let everyScene; // the screen of every scene, in number order
+before(async () => {
+    browsers = await openBrowsers();
+    axeSource = await readFile(`${env.GRIMSTEP_NPM_DIR}/node_modules/axe-core/axe.min.js`, 'utf8');
+    everyScene = screensOf(await readFile(new URL('../screens/every_scene.out', import.meta.url), 'latin1'));
+    assert.equal(everyScene.length, SCENE_COUNT);
+});
+after(() => browsers?.close());
+
+/** The screens of every_scene.out: each ends with its "3. " line, after its "1. " and "2. " lines. */
+function screensOf(text) {
+    const lines = text.split('\n').slice(0, -1);
+    const screens = [];
+    let from = 0;
+    for (let at = 2; at < lines.length; ++at) {
+        if (lines[at].startsWith('3. ') && lines[at - 1].startsWith('2. ') && lines[at - 2].startsWith('1. ')) {
+            screens.push(lines.slice(from, at + 1).map((line) => `${line}\n`).join(''));
+            from = at + 1;
+        }
+    }
+    return screens;
+}
+
+/** The scene a screen shows, by its number; the credits whatever the score they show. */
+function sceneOf(screen) {
+    const scoreless = (text) => text.replace(/\d+ out of/, 'N out of');
+    const index = everyScene.findIndex((expected) => scoreless(expected) === scoreless(screen));
+    assert.ok(index >= 0, `the page shows a screen of no scene: ${JSON.stringify(screen)}`);
+    return index + 1;
+}
+
+/** axe-core's violations on the page as it is now, one line each. */
+async function violations(page) {
+    await page.evaluate(axeSource); // by the driver, which the page's policy does not hold back
+    const results = await page.evaluate((tags) => globalThis.axe.run(document, { runOnly: { type: 'tag', values: tags } }), AXE_TAGS);
+    return results.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((node) => node.target.join(' ')).join(', ')})`);
+}
+
+for (const [name, options] of [['a phone of 360 by 740', PHONES['360 by 740']], ['a desktop', DESKTOP]]) {
+    test(`axe-core finds nothing on ${name}: the first screen, a picture, the farewell`, async () => {
+        const session = await browsers.newSession(options);
+        assert.deepEqual(await violations(session.page), [], 'the first screen');
+        await session.sendLine('1 1'); // the title screen, with its banner
+        assert.equal(await session.page.locator('.newest [role="img"]').count(), 1, 'the title screen shows a picture');
+        assert.deepEqual(await violations(session.page), [], 'a picture');
+        await session.sendLine('3');
+        assert.equal(await session.state(), 'key');
+        assert.deepEqual(await violations(session.page), [], 'the farewell');
+        await session.close();
+    });
+}
+
+/** The names of the nodes of this role under the element that `selector` finds, in Chromium's tree. */
+async function named(cdp, selector, role) {
+    const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
+    const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    const { node } = await cdp.send('DOM.describeNode', { nodeId });
+    const { nodes } = await cdp.send('Accessibility.queryAXTree', { backendNodeId: node.backendNodeId, role });
+    return nodes.filter((found) => !found.ignored).map((found) => found.name?.value ?? '');
+}
+
+/** The newest screen as Chromium's accessibility tree holds it: its images, and its texts but the options. */
+async function newestScreenTree(cdp) {
+    const options = await named(cdp, '#log .newest .options', 'StaticText');
+    const texts = (await named(cdp, '#log .newest', 'StaticText')).filter((text) => !options.includes(text));
+    return { images: await named(cdp, '#log .newest', 'image'), texts };
+}
+
+test('every picture is one image named by its description, with no line of its drawing as text', async (t) => {
+    // On the narrowest phone, where every scene must also fit without sideways scrolling.
+    const session = await browsers.newSession(PHONES['320 by 568']);
+    const cdp = await session.page.context().newCDPSession(session.page);
+    await cdp.send('Accessibility.enable');
+    const routes = new Map(); // scene number -> the choices that reach it from the first scene
+    const pictureScenes = [];
+    const waiting = [[]];
+    while (waiting.length > 0) {
+        const route = waiting.shift();
+        if (route.length > 0) {
+            await session.load(() => session.page.reload());
+            await session.sendLine(route.join(' '));
+            if ((await session.state()) !== 'reading') {
+                continue; // the route ended the game
+            }
+        }
+        const shown = await session.newScreens();
+        const scene = sceneOf(shown.at(-1));
+        if (routes.has(scene)) {
+            continue;
+        }
+        routes.set(scene, route);
+        waiting.push([...route, 1], [...route, 2], [...route, 3]);
+        const [scrolled, width] = await session.page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+        assert.ok(scrolled <= width, `scene ${scene} scrolls sideways: ${scrolled} px in ${width} px`);
+
+        const drawings = await session.page.$$eval('#log .newest [role="img"]', (pictures) =>
+            pictures.map((picture) => ({ lines: picture.textContent.split('\n'), description: picture.ariaLabel })),
+        );
+        if (drawings.length === 0) {
+            continue;
+        }
+        pictureScenes.push(scene);
+        const { images, texts } = await newestScreenTree(cdp);
+        const where = `scene ${scene} (reached by ${route.join(' ') || 'nothing'})`;
+        assert.deepEqual(images, drawings.map((drawing) => drawing.description), `${where}: its images`);
+        for (const drawing of drawings) {
+            assert.ok(drawing.description.trim().length > 0, `${where}: a picture without a description`);
+            for (const line of drawing.lines.filter((l) => l.trim().length >= 3)) {
+                assert.ok(!texts.some((text) => text.includes(line.trim())), `${where}: a line of its drawing is text: ${JSON.stringify(line)}`);
+            }
+        }
+    }
+    assert.equal(routes.size, SCENE_COUNT, 'every scene was reached');
+    assert.ok(pictureScenes.length > 0);
+    t.diagnostic(`pictures in scenes ${pictureScenes.sort((a, b) => a - b).join(', ')}`);
+    await session.close();
+});
