@@ -21,7 +21,7 @@ if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/p
 fi
 
 cmake --preset fuzz -B "$fuzz_dir" >"$probe/configure.log" 2>&1 || { cat "$probe/configure.log"; exit 1; }
-cmake --build "$fuzz_dir" --target grimstep_fuzz_session -j 2 >"$probe/build.log" 2>&1 || {
+cmake --build "$fuzz_dir" --target grimstep_fuzz_session >"$probe/build.log" 2>&1 || {
     cat "$probe/build.log"
     exit 1
 }

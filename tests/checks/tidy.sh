@@ -14,7 +14,7 @@ tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
 runner=$(command -v run-clang-tidy-14 || command -v run-clang-tidy)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! "$runner" -clang-tidy-binary "$tidy" -p "$build_dir" -j 2 -quiet \
+if ! "$runner" -clang-tidy-binary "$tidy" -p "$build_dir" -quiet \
     "$source_dir/(app|engine|story|tests|tools|bench)/" >"$log" 2>&1; then
     # The findings, each with its line of code, without the notes on what macros expand to.
     sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E -A 2 "(error|warning): " | grep -v "note: " || cat "$log"

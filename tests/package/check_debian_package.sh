@@ -18,14 +18,13 @@ needs_command man man-db
 needs_command strings binutils
 rm -rf "$out"
 mkdir -p "$out"
-jobs=$(nproc 2>/dev/null || echo 2)
 
 # Configures, builds and packages the sources in $2 in "$out/$1"; the package is "$out/$1/package.deb".
 make_package() {
     folder="$out/$1"
     if ! {
         "$cmake" -S "$2" --preset release -B "$folder" "-DCMAKE_CXX_COMPILER=$compiler" &&
-            "$cmake" --build "$folder" --parallel "$jobs" &&
+            "$cmake" --build "$folder" &&
             "$cpack" --config "$folder/CPackConfig.cmake" -G DEB -B "$folder/cpack"
     } >"$out/$1.log" 2>&1; then
         cat "$out/$1.log"
