@@ -10,8 +10,8 @@ namespace grimstep::test {
 
 std::string missingCommand(const std::string& command, const std::string& package) {
     // The names are ours, never a player's: quoting them for sh is enough.
-    const std::string line =
-        "sh -c '. \"$0\" && needs_command \"$1\" \"$2\"' '" GRIMSTEP_NEEDS_TOOL "' '" + command + "' '" + package + "' 2>&1";
+    const std::string line = "sh -c '. \"$0\" && needs_command \"$1\" \"$2\"' '" GRIMSTEP_NEEDS_TOOL "' '" + command +
+                             "' '" + package + "' 2>&1";
     FILE* helper = popen(line.c_str(), "r");
     if (helper == nullptr) {
         ADD_FAILURE() << "could not run " << GRIMSTEP_NEEDS_TOOL;
