@@ -1,14 +1,12 @@
 #!/bin/sh
-# Every C++ file of the project must be formatted as .clang-format says. Skips (77) where
-# clang-format is missing. To format a file: clang-format -i FILE
+# Every C++ file of the project must be formatted as .clang-format says. Needs clang-format. To
+# format a file: clang-format -i FILE
 # Usage: format.sh SOURCE_DIR
 set -eu
+. "$(dirname "$0")/../support/needs_tool.sh"
+needs_command clang-format
 cd "$1"
-format=$(command -v clang-format-14 || command -v clang-format || true)
-if [ -z "$format" ]; then
-    echo "skipped: clang-format is not installed (apt-get install clang-format)"
-    exit 77
-fi
+format=$(command -v clang-format-14 || command -v clang-format)
 files=$(for dir in app engine story tests tools bench; do
     [ -d "$dir" ] && find "$dir" -name '*.cpp' -o -name '*.hpp'
 done | sort)

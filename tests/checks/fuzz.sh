@@ -2,29 +2,26 @@
 # Builds the fuzz target with the "fuzz" preset (clang++, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in a folder of the calling build, so that test runs of two builds
 # never share it, and runs it a bounded number of times from the corpus in tests/fuzz/corpus.
-# Skips (77) where clang++ cannot build with libFuzzer.
+# Needs clang++ that links with libFuzzer.
 # Usage: fuzz.sh SOURCE_DIR BUILD_DIR RUNS
 set -eu
+. "$(dirname "$0")/../support/needs_tool.sh"
 source_dir=$1
 fuzz_dir=$2/fuzz
 runs=$3
 cd "$source_dir"
 
-if ! command -v clang++ >/dev/null 2>&1; then
-    echo "skipped: clang++ is not installed (apt-get install clang)"
-    exit 77
-fi
+needs_command clang++ clang
 probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT
 printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/probe.cpp"
 if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >"$probe/log" 2>&1; then
     cat "$probe/log"
-    echo "skipped: clang++ cannot link with -fsanitize=fuzzer (apt-get install libclang-rt-14-dev)"
-    exit 77
+    missing_tool "clang++'s libFuzzer (-fsanitize=fuzzer)" "apt-get install libclang-rt-14-dev"
 fi
 
 cmake --preset fuzz -B "$fuzz_dir" >"$probe/configure.log" 2>&1 || { cat "$probe/configure.log"; exit 1; }
-cmake --build "$fuzz_dir" --target grimstep_fuzz_session -j 2 >"$probe/build.log" 2>&1 || {
+cmake --build "$fuzz_dir" --target grimstep_fuzz_session >"$probe/build.log" 2>&1 || {
     cat "$probe/build.log"
     exit 1
 }

@@ -1,16 +1,14 @@
 #!/bin/sh
 # A long scripted play-through of the built game under valgrind's memcheck: no error, no leak, and
-# the play-through must reach the farewell with status 0. Skips (77) where valgrind is missing.
+# the play-through must reach the farewell with status 0. Needs valgrind.
 # Still reachable at exit is allowed: the C++ runtime's emergency pool for exceptions, allocated
 # once at start-up and kept on purpose.
 # Usage: valgrind.sh PROGRAM REPLIES
 set -eu
+. "$(dirname "$0")/../support/needs_tool.sh"
 program=$1
 replies=$2
-if ! command -v valgrind >/dev/null 2>&1; then
-    echo "skipped: valgrind is not installed (apt-get install valgrind)"
-    exit 77
-fi
+needs_command valgrind
 log=$(mktemp)
 output=$(mktemp)
 trap 'rm -f "$log" "$output"' EXIT

@@ -2,37 +2,29 @@
 # Makes the Debian package as the README does (release preset, then cpack) in a folder of its own and
 # holds it to Debian's rules: the game in /usr/games plays, the manual page reads, lintian finds no
 # error and no warning, and a second build in another folder, later, gives the very same bytes.
-# Exits 77, skipped, where Debian's tools are missing.
+# Needs Debian's tools: dpkg-deb, lintian, man and strings.
 # Usage: check_debian_package.sh CMAKE CPACK SOURCE_FOLDER SCRATCH_FOLDER CXX_COMPILER
 set -eu
+. "$(dirname "$0")/../support/needs_tool.sh"
 cmake=$1
 cpack=$2
 source=$3
 out=$4
 compiler=$5
 
-for tool in dpkg-deb lintian man strings; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        case $tool in
-        dpkg-deb) package=dpkg ;;
-        man) package=man-db ;;
-        strings) package=binutils ;;
-        *) package=$tool ;;
-        esac
-        echo "skipped: $tool is not installed (apt-get install $package)"
-        exit 77
-    fi
-done
+needs_command dpkg-deb dpkg
+needs_command lintian
+needs_command man man-db
+needs_command strings binutils
 rm -rf "$out"
 mkdir -p "$out"
-jobs=$(nproc 2>/dev/null || echo 2)
 
 # Configures, builds and packages the sources in $2 in "$out/$1"; the package is "$out/$1/package.deb".
 make_package() {
     folder="$out/$1"
     if ! {
         "$cmake" -S "$2" --preset release -B "$folder" "-DCMAKE_CXX_COMPILER=$compiler" &&
-            "$cmake" --build "$folder" --parallel "$jobs" &&
+            "$cmake" --build "$folder" &&
             "$cpack" --config "$folder/CPackConfig.cmake" -G DEB -B "$folder/cpack"
     } >"$out/$1.log" 2>&1; then
         cat "$out/$1.log"

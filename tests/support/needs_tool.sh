@@ -1,14 +1,19 @@
 # Sourced by every check that needs a tool besides the compiler. Where a tool is missing, a
 # developer's machine skips the check (exit 77, ctest's SKIP_RETURN_CODE) and says which tool and
-# how to get it; under CI (CI=true, as CI services set it) the same is a failure, so that CI never
-# passes a check it did not run. .ci/run installs every tool named here.
+# how to get it; under CI the same is a failure, so that CI never passes a check it did not run.
+# CI services set CI, most to "true" (some to their own name); unset, empty, "false" or "0" is a
+# developer's machine. .ci/run installs every tool named here. tests/support/needs_tool_test.sh
+# holds this file to both behaviours.
 
 # missing_tool WHAT HOW: reports WHAT (a tool, a file) as missing, with HOW to get it; never returns.
 missing_tool() {
-    if [ "${CI:-}" = true ]; then
-        echo "FAILED: this check needs $1, which is missing ($2); under CI every check must run" >&2
+    case ${CI:-false} in
+    false | 0) ;;
+    *)
+        echo "FAILED: this check needs $1, which is missing ($2); under CI (CI=$CI) every check must run" >&2
         exit 1
-    fi
+        ;;
+    esac
     echo "SKIPPED: this check needs $1, which is missing ($2)"
     exit 77
 }

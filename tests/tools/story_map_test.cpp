@@ -1,6 +1,7 @@
 // The story map: its DOT read back and held against the scene table, and Graphviz reading it.
 #include "engine/scene.hpp"
 #include "story/story.hpp"
+#include "tests/support/needs_tool.hpp"
 #include "tools/story_map/story_chapters.hpp"
 #include "tools/story_map/story_map.hpp"
 
@@ -253,8 +254,8 @@ std::size_t countOf(const std::string& text, const std::string& part) {
 }
 
 TEST(StoryMapTool, GraphvizDrawsEveryNodeAndEdge) {
-    if (std::system("command -v dot >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "Graphviz's dot is not installed";
+    if (const std::string missing = test::missingCommand("dot", "graphviz"); !missing.empty()) {
+        GTEST_SKIP() << missing;
     }
     // Named after this process, so that builds testing side by side keep apart.
     const std::filesystem::path stem =

@@ -17,12 +17,10 @@ set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 add_compile_options("$<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>")
 
 # The wine prefix is made before the first test program runs in it (two first starts at once would
-# both make it), its wine server kept running meanwhile, so that each program starts at once, and
-# stopped after the last test, so that nothing lingers.
-add_test(NAME Wine.Started COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --start)
-add_test(NAME Wine.Stopped COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --stop)
-set_tests_properties(Wine.Started PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
-set_tests_properties(Wine.Stopped PROPERTIES FIXTURES_CLEANUP wine)
+# both make it), its wine server kept running meanwhile, and stopped after the last test, so that
+# nothing lingers. The prefix is the emulator's (see cmake/mingw-w64-x86_64.cmake).
+include("${PROJECT_SOURCE_DIR}/cmake/wine.cmake")
+grimstep_hold_wine(Wine wine "${PROJECT_BINARY_DIR}/wine")
 
 # Each test program is one test, run whole: under wine a start costs more than most test cases, and
 # discovering the cases would start each program under wine at build time as well. This stands in

@@ -1,10 +1,8 @@
-# Sourced by the Windows tests: exits 77, skipped, naming what is missing, where the cross
-# compiler, wine or GoogleTest's sources are not installed (.ci/run installs them).
-missing=""
-command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || missing="$missing g++-mingw-w64-x86-64-posix"
-{ command -v wine && command -v wineserver; } >/dev/null 2>&1 || missing="$missing wine wine64"
-[ -f /usr/src/googletest/CMakeLists.txt ] || missing="$missing googletest"
-if [ -n "$missing" ]; then
-    echo "skipped: not installed:$missing (apt-get install$missing)"
-    exit 77
-fi
+# Sourced by the Windows checks, which need the cross compiler, wine and GoogleTest's sources to
+# build for Windows (.ci/run installs them): without them a skip on a developer's machine, a
+# failure under CI. The sourcing script lies beside this file.
+. "$(dirname "$0")/../support/needs_tool.sh"
+needs_command x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+needs_command wine "wine wine64"
+needs_command wineserver "wine wine64"
+needs_file /usr/src/googletest/CMakeLists.txt googletest
