@@ -23,8 +23,8 @@ function kept(page) {
 /** The text the note under the game says. */
 const note = (session) => session.page.locator('.note').textContent();
 
-test('after one visit the game loads and plays with the server stopped', async () => {
-    const browser = await openBrowser();
+test('after one visit the game loads and plays with the server stopped', async (t) => {
+    const browser = await openBrowser(t);
     const session = await browser.newSession();
     assert.deepEqual(await kept(session.page), { active: true, caches: 1 });
     await browser.stopSite();
@@ -37,24 +37,23 @@ test('after one visit the game loads and plays with the server stopped', async (
     assert.ok(expected.startsWith(shown) && shown.length > 1000, 'the page plays as it did online');
     session.problems.length = 0; // a reload that asks the stopped server whether the worker changed fails
     await session.close();
-    await browser.close();
 });
 
-test('Chromium finds nothing against installing the site', async () => {
-    const browser = await openBrowser();
+test('Chromium finds nothing against installing the site', async (t) => {
+    const browser = await openBrowser(t);
     const session = await browser.newSession();
     await kept(session.page);
     const cdp = await session.page.context().newCDPSession(session.page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
     await session.close();
-    await browser.close();
 });
 
-test('a new build replaces the old files at the next load, not while a game goes on', async () => {
+test('a new build replaces the old files at the next load, not while a game goes on', async (t) => {
     const folder = await mkdtemp(join(tmpdir(), 'grimstep-site-'));
+    t.after(() => rm(folder, { recursive: true, force: true }));
     await cp(env.GRIMSTEP_SITE, folder, { recursive: true });
-    const browser = await openBrowser(folder);
+    const browser = await openBrowser(t, folder);
     const session = await browser.newSession();
     await kept(session.page);
     await session.load(() => session.page.reload()); // now the worker serves the page
@@ -89,6 +88,4 @@ test('a new build replaces the old files at the next load, not while a game goes
     assert.equal((await session.newScreens()).length, 1, 'a new game on the new build');
     assert.deepEqual(await session.page.evaluate(() => caches.keys()), ['grimstep-next'], 'the old files are gone');
     await session.close();
-    await browser.close();
-    await rm(folder, { recursive: true, force: true });
 });

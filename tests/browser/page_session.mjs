@@ -49,34 +49,41 @@ export async function expectedOutput(name) {
 }
 
 /**
- * Chromium with a fresh, empty profile and the site served on 127.0.0.1, for the tests of one
- * file; `close` stops both. `stopSite` stops the server alone, as a network that goes away.
+ * Chromium with a fresh, empty profile and the site served on 127.0.0.1, for one test `t`: both
+ * stop, and the profile goes, when the test ends, failed or not, so that a failure cannot leave
+ * them running and node waiting for them. `stopSite` stops the server alone, as a network that
+ * goes away.
  */
-export async function openBrowser(folder = env.GRIMSTEP_SITE) {
+export async function openBrowser(t, folder = env.GRIMSTEP_SITE) {
     const site = await serveSite(folder);
+    let stopped = false;
+    const stopSite = async () => {
+        if (!stopped) {
+            stopped = true;
+            await site.stop();
+        }
+    };
     const profile = await mkdtemp(join(tmpdir(), 'grimstep-chromium-'));
-    const context = await chromium.launchPersistentContext(profile, {
+    let context = null;
+    t.after(async () => {
+        try {
+            await context?.close();
+        } finally {
+            await stopSite();
+            await rm(profile, { recursive: true, force: true });
+        }
+    });
+    context = await chromium.launchPersistentContext(profile, {
         executablePath: env.GRIMSTEP_CHROMIUM,
         args: CHROMIUM_ARGUMENTS,
         ...DESKTOP,
     });
     await context.pages()[0]?.close();
-    let stopped = false;
     return {
         url: site.url,
         context,
         newSession: (options) => PageSession.open(context, site.url, options),
-        stopSite: async () => {
-            stopped = true;
-            await site.stop();
-        },
-        close: async () => {
-            await context.close();
-            if (!stopped) {
-                await site.stop();
-            }
-            await rm(profile, { recursive: true, force: true });
-        },
+        stopSite,
     };
 }
 
@@ -86,7 +93,13 @@ export async function openBrowser(folder = env.GRIMSTEP_SITE) {
  */
 export async function openBrowsers() {
     const site = await serveSite(env.GRIMSTEP_SITE);
-    const browser = await chromium.launch({ executablePath: env.GRIMSTEP_CHROMIUM, args: CHROMIUM_ARGUMENTS });
+    let browser;
+    try {
+        browser = await chromium.launch({ executablePath: env.GRIMSTEP_CHROMIUM, args: CHROMIUM_ARGUMENTS });
+    } catch (error) {
+        await site.stop(); // or it keeps node running after the failure
+        throw error;
+    }
     return {
         url: site.url,
         newContext: (options = DESKTOP) => browser.newContext(options),
@@ -95,8 +108,11 @@ export async function openBrowsers() {
             return PageSession.open(context, site.url, { closeContext: true });
         },
         close: async () => {
-            await browser.close();
-            await site.stop();
+            try {
+                await browser.close();
+            } finally {
+                await site.stop();
+            }
         },
     };
 }
