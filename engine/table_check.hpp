@@ -85,9 +85,9 @@ constexpr bool hasOnlyAllowedCharacters(std::string_view text) {
     return true;
 }
 
-/// One line of printable ASCII, no line feed or tab.
+/// One line of printable ASCII, as a label is: the story's characters, but no line feed or tab.
 constexpr bool isPrintableLine(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    return text.find_first_of("\n\t") == std::string_view::npos && hasOnlyAllowedCharacters(text);
 }
 
 /// The lines a text takes: one more than its line feeds, so a closing line feed leaves an
