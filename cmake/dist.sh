@@ -66,11 +66,13 @@ zip_folder() {
 step "the Debian package" "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$build/cpack-deb"
 mv "$build"/cpack-deb/grimstep_*.deb "$out/"
 
+# The builds below take their number of jobs from CMAKE_BUILD_PARALLEL_LEVEL, as every build here does.
+
 # The Windows zip: grimstep.exe and its texts, as cpack packs them, unpacked and zipped again the
 # same way as the site, so that no builder's owner or umask gets in.
 cd "$source_dir"
 step "the Windows build" "$cmake" --preset windows -B "$build/windows" -DBUILD_TESTING=OFF
-step "grimstep.exe" "$cmake" --build "$build/windows" --parallel 2
+step "grimstep.exe" "$cmake" --build "$build/windows"
 step "the Windows zip" "$cpack" --config "$build/windows/CPackConfig.cmake" -G ZIP -B "$build/windows/cpack"
 rm -rf "$build/windows/unzipped"
 mkdir "$build/windows/unzipped"
@@ -80,7 +82,7 @@ zip_folder "$build/windows/unzipped" "$windows_zip"
 
 # The web site, index.html at the top of its zip.
 step "the web build" "$cmake" --preset web -B "$build/web" -DBUILD_TESTING=OFF
-step "the site" "$cmake" --build "$build/web" --parallel 2
+step "the site" "$cmake" --build "$build/web"
 zip_folder "$build/web/site" "$out/grimstep-$version-web.zip"
 
 # The sources: what git tracks, and new files it does not ignore, as they are now; outside a git
