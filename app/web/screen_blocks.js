@@ -78,7 +78,7 @@ export function screenBlocks(screen, { complaintLength, textLength, labelLengths
     const textEnd = complaintLength + textLength;
     const optionLines = [];
     let at = textEnd + 1;
-    for (const [index, length] of labelLengths.entries()) {
+    for (const length of labelLengths) {
         optionLines.push(screen.slice(at, at + length + 4));
         at += length + 4; // "1. ", the label, the line feed
     }
