@@ -7,11 +7,14 @@
 // <body data-state> says where the game is, for the tests and whoever else wants to know:
 // "loading" until this module runs, "playing", "reading" (its screens all shown, it waits for a
 // line), "key" (it waits for the final key) and "over".
-import { endsTheWait, lineKeyAction, SentLines } from './replies.js';
+import { echoOf, endsTheWait, lineKeyAction, SentLines } from './replies.js';
 import { screenBlocks, textOf } from './screen_blocks.js';
+import { BLANK_OPTION, Transcript } from './transcript.js';
 
 /** As many screens as the transcript keeps: a long play-through and more, never without end. */
 const KEPT_SCREENS = 200;
+/** A picture's text is never drawn smaller than this, in CSS px: it scrolls sideways instead. */
+const SMALLEST_PICTURE_TEXT = 4;
 
 const byId = (id) => document.getElementById(id);
 const log = byId('log');
@@ -19,18 +22,30 @@ const choices = byId('choices');
 const buttons = Array.from(choices.querySelectorAll('button'));
 const reply = byId('reply');
 const line = byId('line');
+const farewell = byId('farewell');
+const end = byId('end');
 const over = byId('over');
 const again = byId('again');
 const problem = byId('cannot-start');
 
+const transcript = new Transcript(log, KEPT_SCREENS);
 const sent = new SentLines();
 let wakeReader = null; // resumes the game waiting for a line
-let newest = null; // the newest screen's block in the transcript
+let offered = false; // whether the buttons hold this game's options yet
 let scrolledTo = null; // the screen last scrolled into view
-let shown = 0; // how many screens this game has shown, the farewell counted
 
+/**
+ * Where the game is, and with it what the player can act on, and nothing else: the buttons and
+ * the typed line while the game reads lines, the farewell's control while it waits for its key,
+ * "Play again" once it is over.
+ */
 function setState(state) {
     document.body.dataset.state = state;
+    const reading = state === 'playing' || state === 'reading';
+    choices.hidden = !(reading && offered);
+    reply.hidden = !reading;
+    farewell.hidden = state !== 'key';
+    over.hidden = state !== 'over';
 }
 
 /** Says in words why there is no game, in place of the game. */
@@ -40,76 +55,66 @@ function cannotStart(why) {
     log.hidden = choices.hidden = reply.hidden = true;
 }
 
-/** One block of a screen as an element: narration and option lines as text, a picture as an image. */
-function blockElement({ kind, text, description, columns }) {
-    if (kind !== 'picture') {
-        const element = document.createElement('p');
-        element.className = kind;
-        element.textContent = text;
-        return element;
-    }
-    // One image to a screen reader, named by what it shows; its strokes are not read out, not
-    // even by one that reads the characters inside an image.
-    const picture = document.createElement('pre');
-    picture.className = kind;
-    picture.setAttribute('role', 'img');
-    picture.setAttribute('aria-label', description);
-    picture.style.setProperty('--columns', String(Math.max(columns, 1)));
-    const strokes = document.createElement('span');
-    strokes.setAttribute('aria-hidden', 'true');
-    strokes.textContent = text;
-    picture.append(strokes);
-    return picture;
-}
-
-/** Adds a screen, or the farewell, to the transcript, and forgets the oldest beyond what it keeps. */
-function addToLog(blocks) {
-    const screen = document.createElement('div');
-    screen.className = 'screen';
-    screen.dataset.screen = String(++shown); // which one it is, when the first are gone
-    screen.append(...blocks.map(blockElement));
-    // Only the newest screen's options are buttons; as text in the log they are there for a
-    // screen reader, in order, and shown once answered.
-    newest?.classList.remove('newest');
-    screen.classList.add('newest');
-    log.append(screen);
-    newest = screen;
-    while (log.childElementCount > KEPT_SCREENS) {
-        log.firstElementChild.remove();
+/**
+ * Draws each picture as large as it fits, measured as the engine draws it: some round every
+ * character to whole pixels, so a guess from the font's size alone can be a column too wide.
+ */
+function fitPictures(pictures) {
+    for (const strokes of pictures) {
+        strokes.style.fontSize = '';
+        let size = parseFloat(getComputedStyle(strokes).fontSize);
+        while (strokes.scrollWidth > strokes.clientWidth && size > SMALLEST_PICTURE_TEXT) {
+            size = Math.max(SMALLEST_PICTURE_TEXT, Math.floor(size * 0.97 * 100) / 100);
+            strokes.style.fontSize = `${size}px`;
+        }
     }
 }
 
-/** The screen a line or a choice answers becomes text: the buttons take the new one's options. */
+/** The newest screen's options become the buttons. */
 function offerOptions(lines) {
     for (const [index, button] of buttons.entries()) {
         button.textContent = lines[index].slice(0, -1); // without its line feed
+        // A blank option is said to be there, so that a listener knows it can be chosen.
+        if (button.textContent === `${index + 1}. `) {
+            button.setAttribute('aria-label', `${index + 1}. ${BLANK_OPTION}`);
+        } else {
+            button.removeAttribute('aria-label');
+        }
     }
-    choices.hidden = false;
+    offered = true;
 }
 
-/** Once the game waits: the transcript is complete for a screen reader, the newest screen in view. */
+/**
+ * Once the game waits: what the last line brought joins the log, and the newest screen comes
+ * into view at once, not smoothly, so that no option moves under a finger about to tap it.
+ */
 function settle(state) {
-    log.setAttribute('aria-busy', 'false');
+    const added = transcript.settle();
     setState(state);
-    if (newest === null || newest === scrolledTo) {
+    if (added !== null) {
+        fitPictures(added.querySelectorAll('.picture pre'));
+    }
+    const newest = transcript.newest;
+    if (newest === null || newest === scrolledTo || !newest.isConnected) {
         return;
     }
     scrolledTo = newest;
     const top = newest.getBoundingClientRect().top;
     const bottom = (choices.hidden ? newest : choices).getBoundingClientRect().bottom;
     if (top < 0 || bottom > window.innerHeight) {
-        const still = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-        newest.scrollIntoView({ block: 'start', behavior: still ? 'instant' : 'smooth' });
+        newest.scrollIntoView({ block: 'start', behavior: 'instant' });
     }
 }
 
-/** Hands a line to the game. */
-function send(how, text) {
+/** Hands a line to the game; `words` is the reply as the transcript keeps it. */
+function send(how, text, words = text) {
     if (document.body.dataset.state === 'over' || document.body.dataset.state === 'key') {
         return;
     }
     sent[how](text);
-    log.setAttribute('aria-busy', 'true'); // heard once the game has shown all it answers
+    if (words !== '') {
+        transcript.echo(words);
+    }
     wakeReader?.();
     wakeReader = null;
 }
@@ -127,7 +132,7 @@ const page = {
         const parts = { complaintLength, textLength, labelLengths, pictures: page.pictures };
         page.pictures = [];
         const blocks = screenBlocks(textOf(bytes), parts);
-        addToLog(blocks);
+        transcript.addScreen(blocks);
         const options = blocks.at(-1);
         if (options.kind === 'options') {
             offerOptions(options.lines);
@@ -135,7 +140,7 @@ const page = {
     },
 
     write(bytes) {
-        addToLog([{ kind: 'text', text: textOf(bytes) }]);
+        transcript.addScreen([{ kind: 'text', text: textOf(bytes) }]);
     },
 
     /** The next bytes of a line sent, at most `capacity`; none once the input has ended. */
@@ -153,35 +158,51 @@ const page = {
         return bytes;
     },
 
-    /** Resolves at the next key pressed, tap or click made from now on; nothing typed ahead counts. */
+    /**
+     * Resolves at the next key pressed, or tap or click made, from now on; nothing typed ahead
+     * counts. A tap ends it when the finger lifts, anywhere on the page (some phones send no
+     * click for a tap on plain text), but not when the finger scrolls instead.
+     */
     waitForKey() {
         sent.clear();
         line.value = '';
-        choices.hidden = true;
         const since = performance.now();
         settle('key');
+        end.focus(); // a screen reader passes keys to a focused control, not to the page
+        const root = document.documentElement;
         return new Promise((resolve) => {
-            const end = (event) => {
+            const ended = (event) => {
                 // The click or key that led here is older than the wait: it does not end it.
                 if (event.timeStamp < since || (event.type === 'keydown' && !endsTheWait(event))) {
                     return;
                 }
                 event.preventDefault();
-                document.removeEventListener('keydown', end, true);
-                document.removeEventListener('click', end, true);
+                document.removeEventListener('keydown', ended, true);
+                root.removeEventListener('pointerup', ended, true);
+                if (event.type === 'pointerup') {
+                    swallowNextClick();
+                }
                 resolve();
                 setTimeout(() => gameOver(event.type === 'keydown'));
             };
-            document.addEventListener('keydown', end, true);
-            document.addEventListener('click', end, true);
+            document.addEventListener('keydown', ended, true);
+            root.addEventListener('pointerup', ended, true);
         });
     },
 };
 
+/** The click that follows a tap that ended the wait must not press what appears under the finger. */
+function swallowNextClick() {
+    const swallow = (event) => {
+        event.preventDefault();
+        event.stopPropagation();
+    };
+    document.addEventListener('click', swallow, { capture: true, once: true });
+    setTimeout(() => document.removeEventListener('click', swallow, true), 1000);
+}
+
 function gameOver(byKey) {
     setState('over');
-    reply.hidden = true;
-    over.hidden = false;
     if (byKey) {
         // The button takes the keyboard once the key that ended the game is up, so that this
         // key cannot press it as well.
@@ -192,17 +213,17 @@ function gameOver(byKey) {
 }
 
 async function play() {
-    over.hidden = true;
-    reply.hidden = false;
-    log.replaceChildren();
-    newest = scrolledTo = null;
-    shown = 0;
+    const againHadFocus = document.activeElement === again;
+    transcript.clear();
+    scrolledTo = null;
+    offered = false;
     setState('playing');
     // With a keyboard the line takes what is typed at once; on a touch screen nothing opens the
     // on-screen keyboard until the player taps the line.
     if (navigator.maxTouchPoints === 0 && window.matchMedia('(pointer: fine)').matches) {
         line.focus();
-    } else if (document.activeElement === again) {
+    } else if (againHadFocus) {
+        choices.hidden = false;
         buttons[0].focus(); // where the new game's first choice will be
     }
     try {
@@ -224,6 +245,8 @@ async function takeNewBuild() {
     return false;
 }
 
+new ResizeObserver(() => fitPictures(log.querySelectorAll('.picture pre'))).observe(log);
+
 reply.addEventListener('submit', (event) => {
     event.preventDefault();
     send('send', line.value);
@@ -240,7 +263,7 @@ line.addEventListener('keydown', (event) => {
     }
 });
 for (const [index, button] of buttons.entries()) {
-    button.addEventListener('click', () => send('send', String(index + 1)));
+    button.addEventListener('click', () => send('send', String(index + 1), echoOf(button.textContent)));
 }
 again.addEventListener('click', play);
 

@@ -33,6 +33,11 @@ export function endsTheWait({ key }) {
     return !MODIFIER_KEYS.has(key);
 }
 
+/** What the transcript keeps of a choice made with a button: its number and its label, as shown. */
+export function echoOf(buttonText) {
+    return buttonText.trimEnd();
+}
+
 /** The lines the player has sent and the game has not read yet. */
 export class SentLines {
     #lines = []; // as bytes; an empty one is the end of the input

@@ -250,7 +250,11 @@ export class PageSession {
             const all = Array.from(document.querySelectorAll('#log .screen'));
             const fresh = all.filter((screen) => Number(screen.dataset.screen) > read);
             return {
-                screens: fresh.map((screen) => screen.textContent),
+                screens: fresh.map((screen) => {
+                    const bytes = screen.cloneNode(true);
+                    bytes.querySelectorAll('[data-page-only]').forEach((element) => element.remove());
+                    return bytes.textContent;
+                }),
                 lost: fresh.length > 0 && Number(fresh[0].dataset.screen) !== read + 1,
             };
         }, this.screensRead);
@@ -262,6 +266,16 @@ export class PageSession {
     /** All shown since the last call, as one text. */
     async shownSince() {
         return (await this.newScreens()).join('');
+    }
+
+    /** Runs `fn(arg)` in the page and returns its result. */
+    evaluate(fn, arg) {
+        return this.page.evaluate(fn, arg);
+    }
+
+    /** Clicks the `index`-th element that `selector` finds. */
+    click(selector, index = 0) {
+        return this.page.locator(selector).nth(index).click();
     }
 
     /** The labels of the option buttons, as a screen reader and a player read them. */

@@ -1,0 +1,107 @@
+// What the log hands a screen reader, in any engine: one addition for each line of replies, whole
+// when it lands (the reply, then every screen it led to, each picture's description in its place
+// and its strokes hidden, a blank option named), and after that nothing in it that a screen reader
+// would read again. And the player's replies in the transcript, set apart from the game's bytes.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { openBrowsers } from './page_session.mjs';
+
+let browsers;
+before(async () => {
+    browsers = await openBrowsers();
+});
+after(() => browsers?.close());
+
+/** Starts recording every change to the log, in the page, as plain records. */
+function watchLog(session) {
+    return session.evaluate(() => {
+        const log = document.getElementById('log');
+        const describe = (node) =>
+            node.nodeType === Node.ELEMENT_NODE
+                ? `${node.tagName.toLowerCase()}${node.className ? `.${node.className.split(' ').join('.')}` : ''}`
+                : `#text ${JSON.stringify(node.textContent)}`;
+        // Whether a screen reader could see the node: not inside anything hidden from it.
+        const heard = (node) => {
+            for (let at = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement; at !== null; at = at.parentElement) {
+                if (at.getAttribute('aria-hidden') === 'true') {
+                    return false;
+                }
+            }
+            return true;
+        };
+        globalThis.logChanges = [];
+        new MutationObserver((records) => {
+            for (const record of records) {
+                const where = record.target === log ? 'log' : describe(record.target);
+                for (const node of record.addedNodes) {
+                    globalThis.logChanges.push({ change: 'added', where, what: describe(node), heard: heard(node) });
+                }
+                if (record.type === 'attributes') {
+                    const value = record.target.getAttribute(record.attributeName);
+                    globalThis.logChanges.push({ change: `${record.attributeName}=${value}`, where, heard: heard(record.target) });
+                }
+                if (record.type === 'characterData') {
+                    globalThis.logChanges.push({ change: 'text', where, heard: heard(record.target) });
+                }
+            }
+        }).observe(log, { childList: true, subtree: true, attributes: true, characterData: true });
+    });
+}
+
+/** What changed in the log since the last call, but what no screen reader reads: removals, the newest mark. */
+async function heardChanges(session) {
+    const changes = await session.evaluate(() => globalThis.logChanges.splice(0));
+    return changes.filter((change) => change.heard && !/^class=screen( newest)?$/.test(change.change));
+}
+
+test('one line of replies is one addition to the log: the reply, then its screens; nothing read is read again', async () => {
+    const session = await browsers.newSession();
+    await session.newScreens();
+    await watchLog(session);
+    for (const line of ['1', '1 1 1', '4', '3 3 2 1']) {
+        await session.sendLine(line);
+        const where = `after "${line}"`;
+        assert.deepEqual(await heardChanges(session), [{ change: 'added', where: 'log', what: 'section.turn', heard: true }], where);
+        const turn = await session.evaluate(() => {
+            const last = document.getElementById('log').lastElementChild;
+            return { reply: last.querySelector('.reply')?.textContent, screens: last.querySelectorAll('.screen').length };
+        });
+        assert.equal(turn.reply, `You: > ${line}`, `${where}: the reply starts what it brought`);
+        assert.equal(turn.screens, line.split(' ').length, `${where}: every screen it brought`);
+    }
+    // Each screen's options are read with it, once: answered, they show only as a copy that no
+    // screen reader sees.
+    const options = await session.evaluate(() =>
+        Array.from(document.querySelectorAll('#log .screen:not(.newest)'), (screen) => [
+            screen.querySelector('.options.unseen') !== null,
+            screen.querySelector('.options.answered')?.getAttribute('aria-hidden'),
+        ]),
+    );
+    assert.ok(options.length > 5);
+    assert.ok(options.every(([unseen, copy]) => unseen && copy === 'true'), JSON.stringify(options));
+    await session.close();
+});
+
+test('a tap is kept with its number and label; a blank option is named for a screen reader', async () => {
+    const session = await browsers.newSession();
+    await session.newScreens();
+    await session.click('#choices button', 0);
+    await session.waitForGame();
+    const reply = await session.evaluate(() => document.querySelector('#log .turn:last-child .reply').textContent);
+    assert.equal(reply, 'You: > 1. Not again...');
+    // The first screen's second and third options are blank, and so are the second's.
+    const blank = await session.evaluate(() => {
+        const first = document.querySelector('#log .screen');
+        const unseen = first.querySelector('.options.unseen');
+        return {
+            heard: unseen.textContent,
+            seen: first.querySelector('.options.answered').textContent,
+            buttons: Array.from(document.querySelectorAll('#choices button'), (b) => b.getAttribute('aria-label')),
+        };
+    });
+    assert.equal(blank.heard, '1. Not again...\n2. blank\n3. blank\n');
+    assert.equal(blank.seen, '1. Not again...\n2. \n3. \n');
+    assert.deepEqual(blank.buttons, [null, '2. blank', '3. blank']);
+    await session.close();
+});
