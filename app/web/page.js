@@ -176,10 +176,11 @@ const page = {
                 if (event.timeStamp < since || (event.type === 'keydown' && !endsTheWait(event))) {
                     return;
                 }
-                event.preventDefault();
                 document.removeEventListener('keydown', ended, true);
                 root.removeEventListener('pointerup', ended, true);
-                if (event.type === 'pointerup') {
+                if (event.type === 'keydown') {
+                    event.preventDefault(); // nor types, nor presses a button
+                } else {
                     swallowNextClick();
                 }
                 resolve();
@@ -191,14 +192,22 @@ const page = {
     },
 };
 
-/** The click that follows a tap that ended the wait must not press what appears under the finger. */
+/**
+ * The click that follows a tap that ended the wait must not press what appears under the finger;
+ * the next finger down is a new tap, and its click counts.
+ */
 function swallowNextClick() {
     const swallow = (event) => {
         event.preventDefault();
         event.stopPropagation();
+        stop();
     };
-    document.addEventListener('click', swallow, { capture: true, once: true });
-    setTimeout(() => document.removeEventListener('click', swallow, true), 1000);
+    const stop = () => {
+        document.removeEventListener('click', swallow, true);
+        document.removeEventListener('pointerdown', stop, true);
+    };
+    document.addEventListener('click', swallow, true);
+    document.addEventListener('pointerdown', stop, true);
 }
 
 function gameOver(byKey) {

@@ -273,6 +273,11 @@ export class PageSession {
         return this.page.evaluate(fn, arg);
     }
 
+    /** Waits until `fn(arg)`, run in the page, is true. */
+    waitFor(fn, arg) {
+        return this.page.waitForFunction(fn, arg, { polling: 'raf', timeout: WAIT_MS });
+    }
+
     /** Clicks the `index`-th element that `selector` finds. */
     click(selector, index = 0) {
         return this.page.locator(selector).nth(index).click();

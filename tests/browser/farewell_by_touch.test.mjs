@@ -1,0 +1,74 @@
+// The farewell on a phone, with real touch input: a tap anywhere ends the wait when the finger
+// lifts, on plain text too (where some phones send no click); a swipe that scrolls the page does
+// not; and the click that follows the tap presses nothing, so that "Play again", appearing under
+// the finger, is not pressed by the same tap. Chromium's touch input, through its own protocol.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { openBrowsers, PHONES } from './page_session.mjs';
+
+let browsers;
+before(async () => {
+    browsers = await openBrowsers();
+});
+after(() => browsers?.close());
+
+/** A finger put down at `from`, moved in steps to `to` and lifted: a tap where the two are one. */
+async function touch(cdp, from, to = from) {
+    const at = ({ x, y }) => [{ x, y, id: 1 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(from) });
+    const steps = from.y === to.y && from.x === to.x ? 0 : 10;
+    for (let step = 1; step <= steps; ++step) {
+        const x = from.x + ((to.x - from.x) * step) / steps;
+        const y = from.y + ((to.y - from.y) * step) / steps;
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at({ x, y }) });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+test('at the farewell a swipe scrolls and a tap on plain text ends the game, and its click presses nothing', async () => {
+    const session = await browsers.newSession(PHONES['360 by 740']);
+    const cdp = await session.page.context().newCDPSession(session.page);
+    // Refused replies first, so that the transcript is taller than the phone; then the end.
+    await session.sendLine('4 4 4 4 4 4 1 1 3');
+    assert.equal(await session.state(), 'key');
+    const scroll = () => session.evaluate(() => Math.round(window.scrollY));
+    await session.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+    const bottom = await scroll();
+    assert.ok(bottom > 0, 'the transcript is taller than the phone');
+
+    await touch(cdp, { x: 180, y: 300 }, { x: 180, y: 600 });
+    await pause(300);
+    assert.ok((await scroll()) < bottom, 'the swipe scrolls the page');
+    assert.equal(await session.state(), 'key', 'a swipe does not end the wait');
+
+    // Clicks that reach the page from here on: none may, after the tap that ends the wait.
+    await session.evaluate(() => {
+        globalThis.clicksHeard = [];
+        window.addEventListener('click', (event) => globalThis.clicksHeard.push(event.target.id || event.target.tagName));
+    });
+    const text = await session.evaluate(() => {
+        const farewell = document.querySelector('#log .screen:last-child p');
+        farewell.scrollIntoView({ block: 'center' });
+        const box = farewell.getBoundingClientRect();
+        return { x: Math.round(box.left + 10), y: Math.round(box.top + box.height / 2) };
+    });
+    await touch(cdp, text);
+    await session.waitForState('over');
+    await pause(300);
+    assert.equal(await session.state(), 'over', 'the tap did not start a new game');
+    assert.deepEqual(await session.evaluate(() => globalThis.clicksHeard), []);
+    assert.equal(await session.evaluate(() => document.activeElement.id), 'again');
+
+    // Where "Play again" is, a tap plays again.
+    const again = await session.evaluate(() => {
+        const box = document.getElementById('again').getBoundingClientRect();
+        return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
+    });
+    await touch(cdp, again);
+    await session.waitForState('reading');
+    assert.equal(await session.evaluate(() => document.querySelectorAll('#log .screen').length), 1);
+    await session.close();
+});

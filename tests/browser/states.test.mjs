@@ -1,0 +1,88 @@
+// What the page shows in each state of the game is what can act then, and nothing else: one table
+// of states and, for each control, whether it is shown, reachable with the keyboard and there for
+// a screen reader. Held in every engine.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { FAREWELL, openBrowsers } from './page_session.mjs';
+
+/** The page's controls, by what they are. */
+const CONTROLS = {
+    options: '#choices button',
+    'typed line': '#line',
+    'farewell control': '#end',
+    'play again': '#again',
+};
+
+/** In each state, the controls that can act, and the one that has the focus. */
+const STATES = [
+    { state: 'reading', acting: ['options', 'typed line'], focused: 'typed line' },
+    { state: 'key', acting: ['farewell control'], focused: 'farewell control' },
+    { state: 'over', acting: ['play again'], focused: 'play again' },
+];
+
+let browsers;
+before(async () => {
+    browsers = await openBrowsers();
+});
+after(() => browsers?.close());
+
+/** For every control: whether it is shown, focusable and heard; and which control has the focus. */
+function controls(session) {
+    return session.evaluate((selectors) => {
+        // Hidden from a screen reader: not rendered, invisible, or inside aria-hidden or inert.
+        const heard = (element) =>
+            element.checkVisibility({ visibilityProperty: true }) && element.closest('[aria-hidden="true"], [inert]') === null;
+        const found = {};
+        let focused = null;
+        for (const [name, selector] of Object.entries(selectors)) {
+            const elements = Array.from(document.querySelectorAll(selector));
+            const every = (check) => (elements.every(check) ? true : elements.some(check) ? 'some' : false);
+            found[name] = {
+                shown: every((element) => {
+                    const box = element.getBoundingClientRect();
+                    return element.checkVisibility({ opacityProperty: true, visibilityProperty: true }) && box.width > 0 && box.height > 0;
+                }),
+                focusable: every((element) => element.tabIndex >= 0 && !element.disabled && heard(element)),
+                heard: every(heard),
+            };
+            if (elements.includes(document.activeElement)) {
+                focused = name;
+            }
+        }
+        return { found, focused };
+    }, CONTROLS);
+}
+
+/** What the table says of `state`. */
+function expectedIn({ acting, focused }) {
+    const found = {};
+    for (const name of Object.keys(CONTROLS)) {
+        const acts = acting.includes(name);
+        found[name] = { shown: acts, focusable: acts, heard: acts };
+    }
+    return { found, focused };
+}
+
+test('in each state only what can act is shown, focusable and heard, and it has the focus', async () => {
+    const session = await browsers.newSession();
+    const reach = {
+        reading: async () => session.newScreens(),
+        // The title screen is two choices on; its third option ends the game.
+        key: async () => {
+            await session.sendLine('1 1 3');
+            assert.equal((await session.newScreens()).at(-1), FAREWELL);
+        },
+        over: async () => {
+            await session.press('x');
+            await session.waitForState('over');
+            await session.waitFor(() => document.activeElement.id === 'again');
+        },
+    };
+    for (const row of STATES) {
+        await reach[row.state]();
+        assert.equal(await session.state(), row.state);
+        assert.deepEqual(await controls(session), expectedIn(row), `in the state "${row.state}"`);
+    }
+    await session.close();
+});
