@@ -254,7 +254,14 @@ async function takeNewBuild() {
     return false;
 }
 
-new ResizeObserver(() => fitPictures(log.querySelectorAll('.picture pre'))).observe(log);
+// The pictures fit again when the log's width changes; it grows taller with every screen.
+let fittedWidth = 0;
+new ResizeObserver(([{ contentRect }]) => {
+    if (contentRect.width !== fittedWidth) {
+        fittedWidth = contentRect.width;
+        fitPictures(log.querySelectorAll('.picture pre'));
+    }
+}).observe(log);
 
 reply.addEventListener('submit', (event) => {
     event.preventDefault();

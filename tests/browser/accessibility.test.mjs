@@ -1,9 +1,9 @@
 // The page for a screen reader: axe-core's WCAG 2.2 AA and best-practice rules on the first
 // screen, a picture and the farewell, at a phone's width and a desktop's; and Chromium's own
-// accessibility tree of every scene that holds a picture (every scene reached by trying every
-// option from the first), where each picture is one image named by its description, and no line
-// of its drawing is text. Those scenes are found on the narrowest phone, where no scene may scroll
-// sideways.
+// accessibility tree of every scene (every scene reached by trying every option from the first),
+// where each picture the story marks (tests/screens/pictures.json) is drawn whole, its
+// description is text in its place and no line of its drawing is. Those scenes are found on the
+// narrowest phone, where no scene may scroll sideways and no picture is wider than its box.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { env } from 'node:process';
@@ -17,11 +17,13 @@ const SCENE_COUNT = 115;
 let browsers;
 let axeSource;
 let everyScene; // the screen of every scene, in number order
+let marks; // the story's pictures: where each is in its scene's text, its strokes and description
 before(async () => {
     browsers = await openBrowsers();
     axeSource = await readFile(`${env.GRIMSTEP_NPM_DIR}/node_modules/axe-core/axe.min.js`, 'utf8');
     everyScene = screensOf(await readFile(new URL('../screens/every_scene.out', import.meta.url), 'latin1'));
     assert.equal(everyScene.length, SCENE_COUNT);
+    marks = JSON.parse(await readFile(new URL('../screens/pictures.json', import.meta.url), 'latin1'));
 });
 after(() => browsers?.close());
 
@@ -59,7 +61,7 @@ for (const [name, options] of [['a phone of 360 by 740', PHONES['360 by 740']], 
         const session = await browsers.newSession(options);
         assert.deepEqual(await violations(session.page), [], 'the first screen');
         await session.sendLine('1 1'); // the title screen, with its banner
-        assert.equal(await session.page.locator('.newest [role="img"]').count(), 1, 'the title screen shows a picture');
+        assert.equal(await session.page.locator('.newest .picture').count(), 1, 'the title screen shows a picture');
         assert.deepEqual(await violations(session.page), [], 'a picture');
         await session.sendLine('3');
         assert.equal(await session.state(), 'key');
@@ -67,6 +69,33 @@ for (const [name, options] of [['a phone of 360 by 740', PHONES['360 by 740']], 
         await session.close();
     });
 }
+
+test('in forced colours the buttons, the typed line, the replies and the focus stay visible and distinct', async () => {
+    const session = await browsers.newSession();
+    await session.page.emulateMedia({ forcedColors: 'active' });
+    await session.sendLine('1');
+    await session.page.focus('#choices button');
+    const looks = await session.page.evaluate(() => {
+        const style = (selector) => getComputedStyle(document.querySelector(selector));
+        const edge = (selector, side = 'Top') => {
+            const s = style(selector);
+            return { width: parseFloat(s[`border${side}Width`]), style: s[`border${side}Style`], color: s[`border${side}Color`], background: s.backgroundColor };
+        };
+        const focused = style('#choices button:focus');
+        return {
+            button: edge('#choices button'),
+            line: edge('#line'),
+            reply: edge('.reply', 'Left'),
+            focus: { style: focused.outlineStyle, width: parseFloat(focused.outlineWidth), color: focused.outlineColor, border: focused.borderTopColor },
+        };
+    });
+    for (const name of ['button', 'line', 'reply']) {
+        const { width, style, color, background } = looks[name];
+        assert.ok(width >= 1 && style !== 'none' && color !== background, `${name}: ${JSON.stringify(looks[name])}`);
+    }
+    assert.ok(looks.focus.style !== 'none' && looks.focus.width >= 2 && looks.focus.color !== looks.focus.border, JSON.stringify(looks.focus));
+    await session.close();
+});
 
 /** The names of the nodes of this role under the element that `selector` finds, in Chromium's tree. */
 async function named(cdp, selector, role) {
@@ -77,20 +106,17 @@ async function named(cdp, selector, role) {
     return nodes.filter((found) => !found.ignored).map((found) => found.name?.value ?? '');
 }
 
-/** The newest screen as Chromium's accessibility tree holds it: its images, and its texts but the options. */
+/** The newest screen's texts as Chromium's accessibility tree holds them, and its images. */
 async function newestScreenTree(cdp) {
-    const options = await named(cdp, '#log .newest .options', 'StaticText');
-    const texts = (await named(cdp, '#log .newest', 'StaticText')).filter((text) => !options.includes(text));
-    return { images: await named(cdp, '#log .newest', 'image'), texts };
+    return { images: await named(cdp, '#log .newest', 'image'), texts: await named(cdp, '#log .newest', 'StaticText') };
 }
 
-test('every picture is one image named by its description, with no line of its drawing as text', async (t) => {
+test('every picture the story marks is drawn whole and fits, its description is text in its place, its strokes are not', async (t) => {
     // On the narrowest phone, where every scene must also fit without sideways scrolling.
     const session = await browsers.newSession(PHONES['320 by 568']);
     const cdp = await session.page.context().newCDPSession(session.page);
     await cdp.send('Accessibility.enable');
     const routes = new Map(); // scene number -> the choices that reach it from the first scene
-    const pictureScenes = [];
     const waiting = [[]];
     while (waiting.length > 0) {
         const route = waiting.shift();
@@ -108,28 +134,40 @@ test('every picture is one image named by its description, with no line of its d
         }
         routes.set(scene, route);
         waiting.push([...route, 1], [...route, 2], [...route, 3]);
-        const [scrolled, width] = await session.page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
-        assert.ok(scrolled <= width, `scene ${scene} scrolls sideways: ${scrolled} px in ${width} px`);
-
-        const drawings = await session.page.$$eval('#log .newest [role="img"]', (pictures) =>
-            pictures.map((picture) => ({ lines: picture.textContent.split('\n'), description: picture.ariaLabel })),
-        );
-        if (drawings.length === 0) {
-            continue;
-        }
-        pictureScenes.push(scene);
-        const { images, texts } = await newestScreenTree(cdp);
         const where = `scene ${scene} (reached by ${route.join(' ') || 'nothing'})`;
-        assert.deepEqual(images, drawings.map((drawing) => drawing.description), `${where}: its images`);
-        for (const drawing of drawings) {
-            assert.ok(drawing.description.trim().length > 0, `${where}: a picture without a description`);
-            for (const line of drawing.lines.filter((l) => l.trim().length >= 3)) {
+        const { scrolled, width, pictures } = await session.page.evaluate(() => ({
+            scrolled: document.documentElement.scrollWidth,
+            width: innerWidth,
+            pictures: Array.from(document.querySelectorAll('#log .newest .picture'), (picture) => {
+                const strokes = picture.querySelector('pre');
+                return {
+                    text: strokes.textContent,
+                    description: picture.querySelector('[data-page-only]')?.textContent,
+                    hidden: strokes.getAttribute('aria-hidden'),
+                    overflow: strokes.scrollWidth - strokes.clientWidth,
+                };
+            }),
+        }));
+        assert.ok(scrolled <= width, `${where} scrolls sideways: ${scrolled} px in ${width} px`);
+        const marked = marks.filter((mark) => mark.scene === scene);
+        assert.deepEqual(
+            pictures.map(({ text, description }) => ({ text, description })),
+            marked.map(({ text, description }) => ({ text, description })),
+            `${where}: the pictures the story marks`,
+        );
+        const { images, texts } = await newestScreenTree(cdp);
+        assert.deepEqual(images, [], `${where}: no picture is an image without text`);
+        for (const picture of pictures) {
+            assert.equal(picture.hidden, 'true', `${where}: its strokes are hidden from screen readers`);
+            assert.ok(picture.overflow <= 0, `${where}: a picture is ${picture.overflow} px wider than its box`);
+            assert.ok(texts.includes(picture.description), `${where}: its description is not text: ${JSON.stringify(texts)}`);
+            for (const line of picture.text.split('\n').filter((l) => l.trim().length >= 3)) {
                 assert.ok(!texts.some((text) => text.includes(line.trim())), `${where}: a line of its drawing is text: ${JSON.stringify(line)}`);
             }
         }
     }
     assert.equal(routes.size, SCENE_COUNT, 'every scene was reached');
-    assert.ok(pictureScenes.length > 0);
-    t.diagnostic(`pictures in scenes ${pictureScenes.sort((a, b) => a - b).join(', ')}`);
+    const pictured = [...new Set(marks.map((mark) => mark.scene))];
+    t.diagnostic(`pictures in scenes ${pictured.join(', ')}`);
     await session.close();
 });

@@ -86,3 +86,20 @@ test('in each state only what can act is shown, focusable and heard, and it has 
     }
     await session.close();
 });
+
+test('a new screen comes into view at once, so that no option moves under a finger', async () => {
+    const session = await browsers.newSession({ viewport: { width: 360, height: 640 } });
+    await session.newScreens();
+    for (const line of ['1', '1', '1', '1 1', '4']) {
+        await session.sendLine(line);
+        const [now, later] = await session.evaluate(async () => {
+            const where = () => [Math.round(window.scrollY), Math.round(document.querySelector('#log .newest').getBoundingClientRect().top)];
+            const first = where();
+            await new Promise((resolve) => setTimeout(resolve, 200));
+            return [first, where()];
+        });
+        assert.deepEqual(later, now, `after "${line}" the page still scrolls`);
+        assert.ok(now[1] >= 0 && now[1] < 640, `after "${line}" the newest screen is out of view, at ${now[1]} px`);
+    }
+    await session.close();
+});
