@@ -7,7 +7,7 @@
 namespace grimstep::marks {
 
 std::string jsonString(std::string_view text) {
-    constexpr std::string_view HEX = "0123456789abcdef";
+    constexpr std::string_view hexDigits = "0123456789abcdef";
     std::string json = "\"";
     for (const char c : text) {
         switch (c) {
@@ -27,8 +27,8 @@ std::string jsonString(std::string_view text) {
                 if (static_cast<unsigned char>(c) < 0x20) {
                     const auto code = static_cast<unsigned char>(c);
                     json += "\\u00";
-                    json += HEX[code >> 4U];
-                    json += HEX[code & 0xFU];
+                    json += hexDigits[code >> 4U];
+                    json += hexDigits[code & 0xFU];
                 } else {
                     json += c;
                 }
