@@ -1,15 +1,18 @@
-// Writes the story's screens, exactly as the game prints them, in one of two forms:
+// Writes the story's screens, exactly as the game prints them, in one of three forms:
 // - OUTPUT.h: a C header for the reference loop, each screen preceded by the invalid-choice
 //   message so that either way it leaves in one write; the score scene's "%d" is left out and
 //   its place recorded.
 // - --every-scene SCORE OUTPUT: every scene's screen in number order, one after another, the
 //   credits showing SCORE; the expected screens the tests hold the story to.
-// Usage: grimstep_export_screens [--every-scene SCORE] OUTPUT (a file name that starts with "-" is
-// taken for an option)
+// - --pictures OUTPUT: where the pictures drawn with characters are in those screens, as JSON
+//   (tools/picture_marks), for the page's tests to find every picture by.
+// Usage: grimstep_export_screens [--every-scene SCORE | --pictures] OUTPUT (a file name that starts
+// with "-" is taken for an option)
 #include "engine/game_session.hpp"
 #include "engine/scene.hpp"
 #include "engine/screen_format.hpp"
 #include "story/story.hpp"
+#include "tools/picture_marks/picture_marks.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -97,9 +100,10 @@ bool readScore(std::string_view digits, std::int32_t& score) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string_view usage = "usage: grimstep_export_screens [--every-scene SCORE] OUTPUT\n";
+    const std::string_view usage = "usage: grimstep_export_screens [--every-scene SCORE | --pictures] OUTPUT\n";
     const bool everyScene = argc == 4 && std::string_view(argv[1]) == "--every-scene";
-    const std::string_view path = everyScene ? argv[3] : argc == 2 ? argv[1] : "";
+    const bool pictures = argc == 3 && std::string_view(argv[1]) == "--pictures";
+    const std::string_view path = everyScene ? argv[3] : pictures ? argv[2] : argc == 2 ? argv[1] : "";
     if (argc == 2 && (path == "--help" || path == "-h")) {
         std::fwrite(usage.data(), 1, usage.size(), stdout);
         return 0;
@@ -116,6 +120,8 @@ int main(int argc, char** argv) {
     }
     if (everyScene) {
         writeEveryScene(out, score);
+    } else if (pictures) {
+        out << grimstep::marks::pictureMarksJson(grimstep::story::storyTable().scenes());
     } else {
         writeHeader(out);
     }

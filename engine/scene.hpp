@@ -17,8 +17,8 @@
 // 5. The map: tools/story_map reads the chapters by itself; redraw docs/story-map.svg with
 //    `cmake --build --preset dev --target story-map`.
 // 6. The expected output: `cmake --build --preset dev --target expectations` rewrites
-//    tests/replies/*.out and tests/screens/every_scene.out from the game; read the diff before
-//    committing it.
+//    tests/replies/*.out, tests/screens/every_scene.out and the pictures' marks beside it,
+//    tests/screens/pictures.json, from the game; read the diff before committing it.
 #pragma once
 
 #include <array>
@@ -67,11 +67,13 @@ struct SceneOption {
 };
 
 /// A picture drawn with characters inside a scene's text: the lines it takes, and what it shows
-/// for a player who cannot see it (a screen reader reads this instead of the strokes).
+/// for a player who cannot see it (a screen reader reads this instead of the strokes). Words
+/// written in the picture that a screen reader would misread, such as numbers standing in for
+/// letters, belong to its lines, and its description says them in plain words.
 struct ScenePicture {
-    std::uint8_t firstLine = 0;  ///< its first line in the text, counted from 0
-    std::uint8_t lineCount = 0;  ///< 0 for no picture
-    std::string_view description;
+    std::uint8_t firstLine = 0;    ///< its first line in the text, counted from 0
+    std::uint8_t lineCount = 0;    ///< 0 for no picture
+    std::string_view description;  ///< for the ear: words, numbers apart from them, prose's punctuation
 };
 
 /// One screen of the story: a text and three options.

@@ -53,6 +53,7 @@ enum class TableFault : int {
     PictureUndescribed,   ///< a picture needs a description that is more than blanks
     DescriptionLength,    ///< a description has at most MAX_DESCRIPTION_LENGTH characters
     DescriptionChars,     ///< a description is one line of printable ASCII: no line feed, tab or other
+    DescriptionAloud,     ///< a description reads aloud as written: no mark a synthesizer names, no "8s"
     PictureOutsideText,   ///< a picture's lines must all be lines of its scene's text
     PictureOrder,         ///< pictures in text order without overlapping, used places before unused ones
     PictureWithoutLines,  ///< a place without lines holds nothing: no description, no first line
@@ -88,6 +89,29 @@ constexpr bool hasOnlyAllowedCharacters(std::string_view text) {
 /// One line of printable ASCII, as a label is: the story's characters, but no line feed or tab.
 constexpr bool isPrintableLine(std::string_view text) {
     return text.find_first_of("\n\t") == std::string_view::npos && hasOnlyAllowedCharacters(text);
+}
+
+/// Marks that a speech synthesizer names out loud ("percent", "hash", "slash") where prose has none;
+/// a description says in words what they stand for. The rest of ASCII's punctuation is prose's.
+inline constexpr std::string_view SPELLED_OUT_MARKS = "#$%&*+/<=>@[\\]^_`{|}~";
+
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+/// Whether a text is read aloud as it is written: none of the marks above, and no digit glued to a
+/// letter, which a synthesizer reads apart ("8s" as "eight s", "H3LL0" as letters among numbers).
+constexpr bool readsAloud(std::string_view text) {
+    if (text.find_first_of(SPELLED_OUT_MARKS) != std::string_view::npos) {
+        return false;
+    }
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char before = text[i - 1];
+        const char after = text[i];
+        if ((isDigit(before) && isLetter(after)) || (isLetter(before) && isDigit(after))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 /// The lines a text takes: one more than its line feeds, so a closing line feed leaves an
@@ -152,7 +176,10 @@ constexpr TableFault checkPicture(const ScenePicture& picture) {
     if (picture.description.size() > MAX_DESCRIPTION_LENGTH) {
         return TableFault::DescriptionLength;
     }
-    return isPrintableLine(picture.description) ? TableFault::None : TableFault::DescriptionChars;
+    if (!isPrintableLine(picture.description)) {
+        return TableFault::DescriptionChars;
+    }
+    return readsAloud(picture.description) ? TableFault::None : TableFault::DescriptionAloud;
 }
 
 /// The pictures of a scene: each described, inside the text, in order, none overlapping; the unused

@@ -48,9 +48,9 @@ inline constexpr Scene OPENING_AND_MORNING[] = {
  ( oooooooo (                                           m m       m m)art",
      .options = {{{"Back to the room", 6}, {"", 7}, {"", 7}}},
      .pictures = {{{.firstLine = 4, .lineCount = 5,
-                    .description = "Out the window: a heap of raindrops with the wind whooshing round it, and a little dog. "
-                                   "Arrows say \"What a LOVELY rainy day!!!\" (at the dog) and \"It's pissing down out "
-                                   "there!\" (at the rain)."}}}},
+                    .description = "Out the window: a heap of raindrops with wavy lines round it, and an arrow at it says "
+                                   "\"It's pissing down out there!\" Then a little dog, and an arrow at the dog says "
+                                   "\"What a LOVELY rainy day!!!\""}}}},
     {.number = 8,
      .text = "You check your desk. Ther's a marker, an apple with a glass of juice and a note from mom: "
              "\"Your clothes are in the fridge. I'm at the psychiatrist.\" (WHAT?! AGAIN?!)",
@@ -101,8 +101,9 @@ Yum yum!)art",
 Puberty is taking over)art",
      .options = {{{"To school!", 11}, {"", 10}, {"", 10}}},
      .pictures = {{{.firstLine = 1, .lineCount = 27,
-                    .description = "Your sketch on the wall: a woman's head and shoulders with LOOONG hair drawn all in 8s, "
-                                   "two big eyes, a smile, and a % right in the middle of her top (don't ask)."}}}},
+                    .description = "Your sketch on the wall: a woman's head and upper body, her LOOONG hair drawn with loads "
+                                   "of number eights, two big eyes, a smile, and a percent sign right in the middle of her "
+                                   "top (don't ask)."}}}},
     {.number = 11,
      .text = "Hold on bud! Gotta brush your teeth first!",
      .options = {{{"Alrighty!", 12}, {"", 11}, {"", 11}}}},

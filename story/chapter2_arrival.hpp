@@ -49,7 +49,10 @@ inline constexpr Scene ARRIVAL_AND_FIRST_BREAK[] = {
      .options = {{{"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", 14},  // 74 of them
                   {"", 16},
                   {"", 16}}},
-     .pictures = {{{.firstLine = 1, .lineCount = 6, .description = GRINNING_FACE_DESCRIPTION}}}},
+     // The greeting under the face is in its picture: a screen reader would read its digits as
+     // numbers, so the description says it in words.
+     .pictures = {{{.firstLine = 1, .lineCount = 7,
+                    .description = JOINED<"At the window: ", GRINNING_FACE_TOLD, ". Under it: HELLO AGAIN!!!!">}}}},
     {.number = 17,
      .text = "You walked inside your classroom. You still have a break.",
      .options = {{{"Check the sketches on the wall.", 20}, {"Study.", 18}, {"Draw something.", 19}}}},

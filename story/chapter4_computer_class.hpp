@@ -91,7 +91,11 @@ inline constexpr Scene SECOND_BREAK_AND_COMPUTER_CLASS[] = {
      .text = JOINED<"Boy: The NEW generation of trading cards is OUT!!! LOOK at this one!!!\n",
                     GRINNING_FACE, "\n Name: PR1NC1P4L\n 10000HP\n Y0U L0S3\n \n\t\t\t">,
      .options = {{{"Where have I seen that guy...", 41}, {"", 38}, {"", 38}}},
-     .pictures = {{{.firstLine = 1, .lineCount = 6, .description = GRINNING_FACE_DESCRIPTION}}}},
+     // The card's three lines are in its picture: a screen reader would read them as numbers, so the
+     // description says them in words.
+     .pictures = {{{.firstLine = 1, .lineCount = 9,
+                    .description = JOINED<"A trading card: ", GRINNING_FACE_TOLD,
+                                          ". Name: PRINCIPAL. 10000 HP. YOU LOSE. (Gulp!)">}}}},
     {.number = 39,
      .text = "You were quite hungry, so you sniffed your lunch: a rotten ham sandwich (that ham came "
              "from a dog, I'm SURE of it) and an apple with half a worm in it (you found out AFTER "
@@ -123,8 +127,8 @@ inline constexpr Scene SECOND_BREAK_AND_COMPUTER_CLASS[] = {
      .text = JOINED<"My mistake. It's from the year 9 B.C!\n", OLD_COMPUTER_LOADING, "\n">,
      .options = {{{"I'll wait then...", 46}, {"", 45}, {"", 45}}},
      .pictures = {{{.firstLine = 1, .lineCount = 12,
-                    .description = "The same ancient computer, and its screen says LOADING... PLEASE WAIT over a tiny "
-                                   "progress bar, then TIME REMAINING: 9 YEARS. (NINE!!!)"}}}},
+                    .description = "The same ancient computer, and its screen says LOADING... PLEASE WAIT over a progress "
+                                   "bar with just 3 of its 26 boxes filled in, then TIME REMAINING: 9 YEARS. (NINE!!!)"}}}},
     {.number = 46,
      .text = "The computer turned on!",
      .options = {{{"Delete system 32!", 49}, {"Play some games!", 48}, {"Listen to the teacher!", 47}}}},

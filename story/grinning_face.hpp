@@ -4,8 +4,6 @@
 
 #include "story/joined_text.hpp"
 
-#include <string_view>
-
 namespace grimstep::story {
 
 /// The row of spiky hair (the cook's hat takes its place at lunch).
@@ -25,8 +23,8 @@ inline constexpr auto GRINNING_FACE = concatenate(GRINNING_FACE_HAIR, FixedText{
 inline constexpr FixedText GRINNING_FACE_LOOKS{
     "wavy eyebrows, two big goggle eyes with a pointy nose between them, a HUGE grin full of teeth and a long neck"};
 
-/// The face with its hair, in words, for a player who cannot see it (at the window and on the card).
-inline constexpr std::string_view GRINNING_FACE_DESCRIPTION =
-    JOINED<"A face with SPIKY hair, ", GRINNING_FACE_LOOKS, ".">;
+/// The face with its hair, in words, for a player who cannot see it: the middle of the descriptions
+/// at the window and on the card, each of which says the words written under the face around it.
+inline constexpr auto GRINNING_FACE_TOLD = concatenate(FixedText{"a face with SPIKY hair, "}, GRINNING_FACE_LOOKS);
 
 }  // namespace grimstep::story

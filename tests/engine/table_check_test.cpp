@@ -153,6 +153,18 @@ std::vector<BrokenCase> brokenCases() {
         {"description_with_eight_bit",
          with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 2, .description = "A caf\xc3\xa9."}}})),
          {DescriptionChars, 2}},
+        {"description_with_a_spelled_out_mark",
+         with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 2, .description = "A 100% waterproof tent."}}})),
+         {DescriptionAloud, 2}},
+        {"description_with_a_slash",
+         with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 2, .description = "A tent/house."}}})),
+         {DescriptionAloud, 2}},
+        {"description_with_a_digit_after_a_letter",
+         with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 2, .description = "A T3NT."}}})),
+         {DescriptionAloud, 2}},
+        {"description_with_a_letter_after_a_digit",
+         with(1, pictured(TENT, {{{.firstLine = 1, .lineCount = 2, .description = "A tent drawn in 8s."}}})),
+         {DescriptionAloud, 2}},
         {"picture_past_the_last_line",
          with(1, pictured(TENT, {{{.firstLine = 3, .lineCount = 2, .description = "A tent."}}})),
          {PictureOutsideText, 2}},
@@ -226,11 +238,11 @@ TEST(TableCheck, AcceptsWhatTheStoryMayHold) {
 TEST(TableCheck, AcceptsPicturesThatFitTheirText) {
     auto story = soundStory();
     // Two pictures side by side that take the whole text, the longest description, and the
-    // characters a description may hold ("%" and quotes are plain text there).
+    // characters a description may hold: prose's punctuation, and numbers apart from words.
     story[1] = pictured(
         TENT,
         {{{.firstLine = 0, .lineCount = 3, .description = LONGEST_DESCRIPTION},
-          {.firstLine = 3, .lineCount = 1, .description = "A sign: \"100% TENT\"."}}});
+          {.firstLine = 3, .lineCount = 1, .description = "A sign: \"2 TENTS, 1 POLE!\" (Huh? It's -3; ok.)"}}});
     EXPECT_TRUE(checkTable(story, TWO_SCENES).ok());
     // A closing line feed leaves an empty last line, which a picture may take.
     story[1] = pictured("two\n", {{{.firstLine = 1, .lineCount = 1, .description = "Nothing much."}}});

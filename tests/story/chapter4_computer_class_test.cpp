@@ -128,6 +128,22 @@ TEST(Chapter4ComputerClass, TheLoadingScreenChangesOnlyFourLinesOfTheComputer) {
         << "the screen's bottom edge shows the nine years";
 }
 
+TEST(Chapter4ComputerClass, TheLoadingBarIsToldAsItIsDrawn) {
+    // How little has loaded is the joke, so the description counts the bar's boxes.
+    const Scene& loading = sceneNumbered(45);
+    const std::string_view text = loading.text;
+    const std::size_t open = text.find('[');
+    const std::size_t close = text.find(']', open);
+    ASSERT_NE(close, std::string_view::npos);
+    const std::string_view bar = text.substr(open + 1, close - open - 1);
+    ASSERT_EQ(bar.find_first_not_of("#."), std::string_view::npos) << bar;
+    const auto filled = static_cast<std::size_t>(std::count(bar.begin(), bar.end(), '#'));
+    const std::string told = std::to_string(filled) + " of its " + std::to_string(bar.size()) + " boxes filled";
+    EXPECT_NE(loading.pictures[0].description.find(told), std::string_view::npos)
+        << told << " not in: " << loading.pictures[0].description;
+    EXPECT_LT(filled * 4, bar.size()) << "hardly anything has loaded";
+}
+
 TEST(Chapter4ComputerClass, TheGameIsAWellOfSixteenCellsNineRowsDeep) {
     const auto lines = linesOf(sceneNumbered(48).text);
     ASSERT_EQ(lines.size(), 12U);

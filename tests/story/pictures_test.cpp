@@ -34,6 +34,11 @@ const std::set<LinePlace> DRAWN_WITH_LETTERS = {
 /// one word between asterisks, indented.
 const std::set<LinePlace> WRITTEN_THOUGH_INDENTED = {{89, 1}};
 
+/// Words written with the drawing, in numbers for letters, which a screen reader would read out as
+/// numbers: the greeting under the face at the window and the three lines of the trading card. They
+/// are part of the picture, and its description says them in words.
+const std::set<LinePlace> WRITTEN_IN_THE_PICTURE = {{16, 7}, {38, 7}, {38, 8}, {38, 9}};
+
 /// The pictures a scene marks: the places with lines.
 std::vector<ScenePicture> picturesOf(const Scene& scene) {
     std::vector<ScenePicture> pictures;
@@ -57,9 +62,12 @@ std::string drawingOf(const Scene& scene, const ScenePicture& picture) {
 
 bool isBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
-/// Whether a line is part of a drawing: it looks drawn, save for the judged exceptions above.
+/// Whether a line is part of a picture: it looks drawn, save for the judged exceptions above.
 bool isDrawn(LinePlace place, std::string_view line) {
-    return map::looksDrawn(line) ? !WRITTEN_THOUGH_INDENTED.contains(place) : DRAWN_WITH_LETTERS.contains(place);
+    if (map::looksDrawn(line)) {
+        return !WRITTEN_THOUGH_INDENTED.contains(place);
+    }
+    return DRAWN_WITH_LETTERS.contains(place) || WRITTEN_IN_THE_PICTURE.contains(place);
 }
 
 TEST(Pictures, AreMarkedInExactlyTheseScenes) {
@@ -128,8 +136,10 @@ TEST(Pictures, BeginAndEndWithADrawnLine) {
 
 TEST(Pictures, TheExceptionsAreStillExceptions) {
     // Each line judged by hand must still be one the test for drawn lines gets wrong.
-    for (const auto& [number, line] : DRAWN_WITH_LETTERS) {
-        EXPECT_FALSE(map::looksDrawn(linesOf(sceneNumbered(number).text).at(line))) << number << ":" << line;
+    for (const std::set<LinePlace>& lines : {DRAWN_WITH_LETTERS, WRITTEN_IN_THE_PICTURE}) {
+        for (const auto& [number, line] : lines) {
+            EXPECT_FALSE(map::looksDrawn(linesOf(sceneNumbered(number).text).at(line))) << number << ":" << line;
+        }
     }
     for (const auto& [number, line] : WRITTEN_THOUGH_INDENTED) {
         EXPECT_TRUE(map::looksDrawn(linesOf(sceneNumbered(number).text).at(line))) << number << ":" << line;
@@ -157,14 +167,20 @@ TEST(Pictures, TheSameDrawingHasTheSameDescriptionAndNoOtherDoes) {
 }
 
 TEST(Pictures, TheGrinningFaceIsToldInTheSameWordsEachTime) {
-    for (const std::int32_t number : {16, 38}) {
-        EXPECT_EQ(picturesOf(sceneNumbered(number)).at(0).description, story::GRINNING_FACE_DESCRIPTION) << number;
+    // What is around the face differs (a window, a card, a hat); the face itself does not.
+    const std::map<std::int32_t, std::string_view> around = {
+        {16, "SPIKY hair"}, {38, "SPIKY hair"}, {78, "cook's hat"}};
+    for (const auto& [number, headgear] : around) {
+        const std::string_view description = picturesOf(sceneNumbered(number)).at(0).description;
+        EXPECT_NE(description.find(story::GRINNING_FACE_LOOKS.view()), std::string_view::npos)
+            << number << ": " << description;
+        EXPECT_NE(description.find(headgear), std::string_view::npos) << number << ": " << description;
     }
-    const std::string_view underTheHat = picturesOf(sceneNumbered(78)).at(0).description;
-    EXPECT_NE(underTheHat.find(story::GRINNING_FACE_LOOKS.view()), std::string_view::npos);
-    EXPECT_NE(underTheHat.find("cook's hat"), std::string_view::npos);
 }
 
+/// What a description must say, in this order: the words written in a picture, each after what it
+/// points at or stands on, so that a listener knows what a caption belongs to, and what the joke
+/// around the picture needs.
 struct WrittenWords {
     std::int32_t scene;
     std::size_t picture;  ///< its place in the scene, from 0
@@ -175,11 +191,14 @@ void PrintTo(const WrittenWords& c, std::ostream* out) { *out << "scene " << c.s
 
 class PictureWords : public ::testing::TestWithParam<WrittenWords> {};
 
-TEST_P(PictureWords, AreInItsDescription) {
+TEST_P(PictureWords, AreInItsDescriptionInOrder) {
     const WrittenWords& c = GetParam();
     const std::string_view description = picturesOf(sceneNumbered(c.scene)).at(c.picture).description;
+    std::size_t from = 0;
     for (const std::string_view words : c.words) {
-        EXPECT_NE(description.find(words), std::string_view::npos) << words << " not in: " << description;
+        const std::size_t at = description.find(words, from);
+        ASSERT_NE(at, std::string_view::npos) << words << " not in (after what comes before it): " << description;
+        from = at + words.size();
     }
 }
 
@@ -188,20 +207,26 @@ INSTANTIATE_TEST_SUITE_P(
     PictureWords,
     ::testing::Values(
         WrittenWords{3, 0, {"GRIMSTEP", "Sloshmarch"}},
-        WrittenWords{7, 0, {"What a LOVELY rainy day!!!", "It's pissing down out there!"}},
-        WrittenWords{45, 0, {"LOADING... PLEASE WAIT", "TIME REMAINING", "9 YEARS"}},
-        WrittenWords{100, 0, {"Dead horse's", "question marks"}},
+        WrittenWords{7, 0, {"raindrops", "It's pissing down out there!", "dog", "What a LOVELY rainy day!!!"}},
+        WrittenWords{10, 0, {"upper body", "percent sign"}},  // under it: "Puberty is taking over"
+        WrittenWords{16, 0, {"face", "HELLO AGAIN"}},
+        WrittenWords{38, 0, {"trading card", "face", "Name: PRINCIPAL", "10000 HP", "YOU LOSE"}},
+        WrittenWords{45, 0, {"LOADING... PLEASE WAIT", "3 of its 26", "TIME REMAINING", "9 YEARS"}},
+        WrittenWords{100, 0, {"right", "Dead horse's", "left", "question marks"}},
         WrittenWords{109, 0, {"THE END"}},
         WrittenWords{109, 1, {"LOL"}}));
 
 TEST(Pictures, DescriptionsAreWholeSentences) {
     // A screen reader reads the description in place of the drawing, between the lines around it.
+    // (A sentence may end in a quotation that ends it: ... says "What a day!!!")
     for (const Scene& scene : story::storyTable().scenes()) {
         for (const ScenePicture& picture : picturesOf(scene)) {
             const std::string_view text = picture.description;
             ASSERT_FALSE(text.empty()) << "scene " << scene.number;
             EXPECT_TRUE(text.front() >= 'A' && text.front() <= 'Z') << "scene " << scene.number << ": " << text;
-            EXPECT_NE(std::string_view(".!?)").find(text.back()), std::string_view::npos)
+            const std::string_view sentence = text.ends_with('"') ? text.substr(0, text.size() - 1) : text;
+            ASSERT_FALSE(sentence.empty()) << "scene " << scene.number;
+            EXPECT_NE(std::string_view(".!?)").find(sentence.back()), std::string_view::npos)
                 << "scene " << scene.number << ": " << text;
         }
     }

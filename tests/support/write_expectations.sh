@@ -1,7 +1,8 @@
 #!/bin/sh
 # Rewrites the expected output that the tests hold every build of the game to, from the game just
 # built: beside each file of replies NAME.txt, NAME.out (what the game prints for it through a
-# pipe, byte for byte) and NAME.status (its exit status); and every scene's screen in one file.
+# pipe, byte for byte) and NAME.status (its exit status); every scene's screen in one file; and
+# beside it where the pictures are in those screens (pictures.json), for the page's tests.
 # Run it through the build target "expectations" after a deliberate change to what the game
 # prints, then read the change with git diff.
 # Usage: write_expectations.sh GRIMSTEP EXPORT_SCREENS CREDITS_SCORE TESTS_DIR
@@ -36,6 +37,8 @@ for replies in "$tests"/windows/replies/*.txt; do
 done
 
 "$export_screens" --every-scene "$credits_score" "$tests/screens/every_scene.out"
+"$export_screens" --pictures "$tests/screens/pictures.json"
 
 count=$(find "$tests/replies" "$tests/windows/replies" -name '*.txt' | wc -l)
-echo "wrote the expected output of $count files of replies and of every scene (credits at $credits_score)"
+echo "wrote the expected output of $count files of replies and of every scene (credits at $credits_score)," \
+    "and the pictures' marks"
