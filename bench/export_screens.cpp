@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     if (everyScene) {
         writeEveryScene(out, score);
     } else if (pictures) {
-        out << grimstep::marks::pictureMarksJson(grimstep::story::storyTable().scenes());
+        out << grimstep::marks::pictureMarksJson(grimstep::story::storyTable());
     } else {
         writeHeader(out);
     }

@@ -41,40 +41,45 @@ INSTANTIATE_TEST_SUITE_P(
         Escape{"control characters", std::string_view("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""}));
 
 TEST(PictureMarks, ListEveryPictureWithItsLinesInSceneOrder) {
-    // Scene 1: a picture ending the text without a line feed; scene 2: none; scene 3: two, the
-    // first one the text's first line, and the last line left out.
+    // Scene 1: a picture ending the text without a line feed; scene 2: none, and the way to 3;
+    // scene 3: two, the first one the text's first line, and the last line left out; scene 4,
+    // which nothing reaches: one.
     static constexpr Scene scenes[] = {
         {.number = 1,
          .text = "A tent:\n /\\\n/__\\",
+         .options = {{{"", 1}, {"", 2}, {"", 1}}},
          .pictures = {{{.firstLine = 1, .lineCount = 2, .description = "A \"tent\"."}}}},
-        {.number = 2, .text = "Nothing."},
+        {.number = 2, .text = "Nothing.", .options = {{{"", 2}, {"", 2}, {"", 3}}}},
         {.number = 3,
          .text = "\t.\nsaid\n o\nbye",
          .pictures =
              {{{.firstLine = 0, .lineCount = 1, .description = "A dot."},
                {.firstLine = 2, .lineCount = 1, .description = "An O."}}}},
+        {.number = 4, .text = "x", .pictures = {{{.firstLine = 0, .lineCount = 1, .description = "An X."}}}},
     };
     EXPECT_EQ(
-        pictureMarksJson(scenes),
+        pictureMarksJson(SceneTable(scenes)),
         "[\n"
-        R"({"scene": 1, "firstLine": 1, "lineCount": 2, "description": "A \"tent\".", "text": " /\\\n/__\\\n"},)"
+        R"({"scene": 1, "firstLine": 1, "lineCount": 2, "description": "A \"tent\".", "text": " /\\\n/__\\\n", "way": ""},)"
         "\n"
-        R"({"scene": 3, "firstLine": 0, "lineCount": 1, "description": "A dot.", "text": "\t.\n"},)"
+        R"({"scene": 3, "firstLine": 0, "lineCount": 1, "description": "A dot.", "text": "\t.\n", "way": "2 3"},)"
         "\n"
-        R"({"scene": 3, "firstLine": 2, "lineCount": 1, "description": "An O.", "text": " o\n"})"
+        R"({"scene": 3, "firstLine": 2, "lineCount": 1, "description": "An O.", "text": " o\n", "way": "2 3"},)"
+        "\n"
+        R"({"scene": 4, "firstLine": 0, "lineCount": 1, "description": "An X.", "text": "x\n", "way": null})"
         "\n]\n");
 }
 
 TEST(PictureMarks, OfNoPictureAreAnEmptyArray) {
     static constexpr Scene scenes[] = {{.number = 1, .text = "Nothing."}};
-    EXPECT_EQ(pictureMarksJson(scenes), "[\n]\n");
+    EXPECT_EQ(pictureMarksJson(SceneTable(scenes)), "[\n]\n");
 }
 
 TEST(PictureMarks, CommittedBesideTheExpectedOutputAreTheStorys) {
     std::ifstream in(GRIMSTEP_PICTURE_MARKS, std::ios::binary);
     ASSERT_TRUE(in) << "no " << GRIMSTEP_PICTURE_MARKS;
     const std::string committed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::string story = pictureMarksJson(grimstep::story::storyTable().scenes());
+    const std::string story = pictureMarksJson(grimstep::story::storyTable());
     if (committed != story) {
         // One picture a line: name the first that differs.
         std::istringstream committedLines(committed);

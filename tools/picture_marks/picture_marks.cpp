@@ -1,7 +1,10 @@
 #include "tools/picture_marks/picture_marks.hpp"
 
+#include "engine/shortest_way.hpp"
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace grimstep::marks {
@@ -53,10 +56,27 @@ std::string pictureText(const Scene& scene, const ScenePicture& picture) {
     return lines;
 }
 
-std::string pictureMarksJson(std::span<const Scene> scenes) {
+namespace {
+
+/// The replies on a shortest way from the first scene to this one, as one line, or JSON's null.
+std::string wayJson(const SceneTable& table, std::int32_t scene) {
+    const auto way = shortestWayTo(table, FIRST_SCENE, scene);
+    if (!way) {
+        return "null";
+    }
+    std::string line;
+    for (const int option : *way) {
+        line.append(line.empty() ? "" : " ").append(std::to_string(option));
+    }
+    return jsonString(line);
+}
+
+}  // namespace
+
+std::string pictureMarksJson(const SceneTable& table) {
     std::string json = "[";
     const char* separator = "\n";
-    for (const Scene& scene : scenes) {
+    for (const Scene& scene : table.scenes()) {
         for (const ScenePicture& picture : scene.pictures) {
             if (picture.lineCount == 0) {
                 continue;
@@ -72,6 +92,8 @@ std::string pictureMarksJson(std::span<const Scene> scenes) {
                 .append(jsonString(picture.description))
                 .append(", \"text\": ")
                 .append(jsonString(pictureText(scene, picture)))
+                .append(", \"way\": ")
+                .append(wayJson(table, scene.number))
                 .append("}");
             separator = ",\n";
         }
