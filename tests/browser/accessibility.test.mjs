@@ -106,9 +106,11 @@ async function named(cdp, selector, role) {
     return nodes.filter((found) => !found.ignored).map((found) => found.name?.value ?? '');
 }
 
-/** The newest screen's texts as Chromium's accessibility tree holds them, and its images. */
+/** The newest screen as Chromium's accessibility tree holds it: its images, and its texts but the options. */
 async function newestScreenTree(cdp) {
-    return { images: await named(cdp, '#log .newest', 'image'), texts: await named(cdp, '#log .newest', 'StaticText') };
+    const options = await named(cdp, '#log .newest .options', 'StaticText');
+    const texts = (await named(cdp, '#log .newest', 'StaticText')).filter((text) => !options.includes(text));
+    return { images: await named(cdp, '#log .newest', 'image'), texts };
 }
 
 test('every picture the story marks is drawn whole and fits, its description is text in its place, its strokes are not', async (t) => {
@@ -161,8 +163,10 @@ test('every picture the story marks is drawn whole and fits, its description is 
             assert.equal(picture.hidden, 'true', `${where}: its strokes are hidden from screen readers`);
             assert.ok(picture.overflow <= 0, `${where}: a picture is ${picture.overflow} px wider than its box`);
             assert.ok(texts.includes(picture.description), `${where}: its description is not text: ${JSON.stringify(texts)}`);
+            // A drawn line may be words that its description says too, such as a sign's.
+            const undescribed = texts.filter((text) => !pictures.some(({ description }) => description === text));
             for (const line of picture.text.split('\n').filter((l) => l.trim().length >= 3)) {
-                assert.ok(!texts.some((text) => text.includes(line.trim())), `${where}: a line of its drawing is text: ${JSON.stringify(line)}`);
+                assert.ok(!undescribed.some((text) => text.includes(line.trim())), `${where}: a line of its drawing is text: ${JSON.stringify(line)}`);
             }
         }
     }
