@@ -51,6 +51,7 @@ export async function openBrowsers(engine = ENGINE) {
     return {
         url: site.url,
         engine,
+        startMs: browser.startMs,
         newTab: (options = DESKTOP) => browser.newTab(options),
         newSession: async (options = DESKTOP) => PageSession.open(await browser.newTab(options), site.url),
         newContext: (options = DESKTOP) =>

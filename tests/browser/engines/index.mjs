@@ -26,5 +26,9 @@ export async function launchEngine(engine = ENGINE, options = {}) {
         throw new Error(`no engine "${engine}": GRIMSTEP_ENGINE is one of ${ENGINES.join(', ')}`);
     }
     const { launch } = await import(`./${engine}.mjs`);
-    return launch(options);
+    const started = performance.now();
+    const browser = await launch(options);
+    /** How long the engine took to start, in ms: a figure the tests print. */
+    browser.startMs = Math.round(performance.now() - started);
+    return browser;
 }
