@@ -34,8 +34,8 @@ test('at the farewell a swipe scrolls and a tap on plain text ends the game, and
     // Refused replies first, so that the transcript is taller than the phone; then the end.
     await session.sendLine('4 4 4 4 4 4 1 1 3');
     assert.equal(await session.state(), 'key');
-    const scroll = () => session.evaluate(() => Math.round(window.scrollY));
-    await session.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+    const scroll = () => session.tab.evaluate(() => Math.round(window.scrollY));
+    await session.tab.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
     const bottom = await scroll();
     assert.ok(bottom > 0, 'the transcript is taller than the phone');
 
@@ -45,11 +45,11 @@ test('at the farewell a swipe scrolls and a tap on plain text ends the game, and
     assert.equal(await session.state(), 'key', 'a swipe does not end the wait');
 
     // Clicks that reach the page from here on: none may, after the tap that ends the wait.
-    await session.evaluate(() => {
+    await session.tab.evaluate(() => {
         globalThis.clicksHeard = [];
         window.addEventListener('click', (event) => globalThis.clicksHeard.push(event.target.id || event.target.tagName));
     });
-    const text = await session.evaluate(() => {
+    const text = await session.tab.evaluate(() => {
         const farewell = document.querySelector('#log .screen:last-child p');
         farewell.scrollIntoView({ block: 'center' });
         const box = farewell.getBoundingClientRect();
@@ -59,16 +59,16 @@ test('at the farewell a swipe scrolls and a tap on plain text ends the game, and
     await session.waitForState('over');
     await pause(300);
     assert.equal(await session.state(), 'over', 'the tap did not start a new game');
-    assert.deepEqual(await session.evaluate(() => globalThis.clicksHeard), []);
-    assert.equal(await session.evaluate(() => document.activeElement.id), 'again');
+    assert.deepEqual(await session.tab.evaluate(() => globalThis.clicksHeard), []);
+    assert.equal(await session.tab.evaluate(() => document.activeElement.id), 'again');
 
     // Where "Play again" is, a tap plays again.
-    const again = await session.evaluate(() => {
+    const again = await session.tab.evaluate(() => {
         const box = document.getElementById('again').getBoundingClientRect();
         return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
     });
     await touch(cdp, again);
     await session.waitForState('reading');
-    assert.equal(await session.evaluate(() => document.querySelectorAll('#log .screen').length), 1);
+    assert.equal(await session.tab.evaluate(() => document.querySelectorAll('#log .screen').length), 1);
     await session.close();
 });

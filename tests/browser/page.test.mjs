@@ -1,13 +1,13 @@
-// The page itself: its first screen and how fast it comes, its parts, the buttons and the typed
-// line, the final wait and playing again, what it says when the game cannot start, what it may
-// load and run, and how big it is.
+// The page itself, in Chromium: its first screen and how fast it comes, its parts, the buttons,
+// what it says when the game cannot start, what it may load and run, and how big it is. (The
+// typed line's keys, the final wait and playing again are farewell.test.mjs's, in every engine.)
 import assert from 'node:assert/strict';
 import { readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { env } from 'node:process';
 import { after, before, test } from 'node:test';
 
-import { expectedOutput, FAREWELL, openBrowsers, WAIT_MS } from './page_session.mjs';
+import { expectedOutput, openBrowsers, WAIT_MS } from './page_session.mjs';
 
 /** The whole site, uncompressed, stays under this. */
 const SITE_LIMIT = 150 * 1024;
@@ -95,66 +95,6 @@ test('a button chooses as its number does, and keeps the focus for the next choi
     assert.deepEqual(await clicked.buttonLabels(), optionLines(byButton.at(-1)), 'the buttons offer the new options');
     assert.equal(await clicked.page.evaluate(() => document.activeElement.textContent), '1. ...');
     await clicked.close();
-});
-
-test('the typed line: Ctrl-U clears it, Ctrl-D on an empty line ends the input', async () => {
-    const session = await browsers.newSession();
-    await session.newScreens();
-    await session.insert('3 3 3');
-    await session.page.keyboard.press('Control+U');
-    assert.equal(await session.page.inputValue('#line'), '');
-    await session.insert('4');
-    await session.press('Enter');
-    const [complained] = await session.newScreens();
-    assert.ok(complained.startsWith("That's not how it works!\n"));
-    await session.press('Control+D');
-    assert.equal(await session.state(), 'key');
-    assert.deepEqual(await session.newScreens(), [FAREWELL]);
-    await session.close();
-});
-
-test('the final wait: keys typed ahead, a lone Shift, Ctrl or Alt do not end it; a key does; then play again', async () => {
-    const session = await browsers.newSession();
-    await session.newScreens();
-    // The title screen is two choices on; its third option ends the game. The 7 is typed ahead.
-    await session.sendLine('1 1 3 7');
-    assert.equal(await session.state(), 'key');
-    assert.equal((await session.newScreens()).at(-1), FAREWELL);
-    for (const key of ['Shift', 'Control', 'Alt']) {
-        await session.page.keyboard.press(key);
-    }
-    await session.page.waitForTimeout(100);
-    assert.equal(await session.state(), 'key');
-
-    await session.page.keyboard.press('x');
-    await session.waitForState('over');
-    assert.deepEqual(await session.newScreens(), [], 'the key is not shown');
-    assert.equal(await session.page.inputValue('#line'), '', 'nor typed');
-    const over = session.page.locator('#over');
-    assert.match(await over.textContent(), /The game is over/);
-    assert.equal(await session.page.evaluate(() => document.activeElement.id), 'again');
-
-    await session.page.keyboard.press('Enter');
-    await session.newGame();
-    assert.equal(await session.state(), 'reading');
-    const [first] = await session.newScreens();
-    assert.ok(startAgain.startsWith(first));
-    assert.equal(await session.page.locator('#log .screen').count(), 1, 'a new game, on a clear page');
-    assert.ok(!(await over.isVisible()));
-    await session.close();
-});
-
-test('the final wait ends at a click, but not at the click that chose to end', async () => {
-    const session = await browsers.newSession();
-    await session.sendLine('1 1');
-    await session.page.getByRole('button', { name: '3. Ew! End it!' }).click();
-    await session.waitForGame();
-    await session.page.waitForTimeout(100);
-    assert.equal(await session.state(), 'key');
-    await session.page.locator('#log').click();
-    await session.waitForState('over');
-    assert.equal(await session.page.evaluate(() => document.activeElement.id), 'again');
-    await session.close();
 });
 
 test('several numbers on a line: every screen in the log in order', async () => {

@@ -1,47 +1,33 @@
-// The page in headless Chromium, played as a player plays it: lines typed into the reply field
-// (inserted as text, so that a tab in a reply is a character, not a move of the focus), buttons
-// pressed or tapped, and the transcript read back screen by screen. Every session also watches
-// the page: it fails on a console error, an uncaught exception, a failed request, a refusal by
-// the Content-Security-Policy, or a request that leaves the site on 127.0.0.1.
+// The page played as a player plays it, in the engine of this run (engines/, GRIMSTEP_ENGINE):
+// lines typed into the reply field (inserted as text, so that a tab in a reply is a character,
+// not a move of the focus), buttons pressed, clicked or tapped, and the transcript read back
+// screen by screen. Every session also watches the page: it fails on a console error, an uncaught
+// exception, a failed request, a refusal by the Content-Security-Policy, or a request that leaves
+// the site on 127.0.0.1 (as far as the engine tells: see engines/).
 import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { env } from 'node:process';
 
 import { serveSite } from '../../app/web/serve.mjs';
+import { CHROMIUM_ARGUMENTS, ChromiumTab, playwright } from './engines/chromium.mjs';
+import { ENGINE, launchEngine } from './engines/index.mjs';
+import { WAIT_MS } from './engines/timeouts.mjs';
 
-// The web build's npm ci installed the driver and the checker; the driver drives Debian's Chromium.
-const fromPackages = createRequire(`${env.GRIMSTEP_NPM_DIR}/`);
-const { chromium } = fromPackages('playwright-core');
-
-// As root, so without the sandbox; and without the background traffic to hosts the closed
-// network refuses (many at a time, at every start).
-const CHROMIUM_ARGUMENTS = [
-    '--headless',
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-];
+export { ENGINE, WAIT_MS };
 
 /** What the page's <body data-state> says once the game waits: for a line, for its last key, or over. */
 const WAITING = ['reading', 'key', 'over'];
-/** Long enough for a slow, busy machine; only a hang takes longer. */
-export const WAIT_MS = 20_000;
 
 export const FAREWELL = 'Press any key to save yourself.\n';
 
-/** A phone held upright, and the narrowest phone the page is made for. */
+/** A phone held upright, and the narrowest phone the page is made for: touch where the engine has it. */
 export const PHONES = {
-    '360 by 740': { viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true },
-    '320 by 568': { viewport: { width: 320, height: 568 }, hasTouch: true, isMobile: true },
+    '360 by 740': { width: 360, height: 740, touch: true },
+    '320 by 568': { width: 320, height: 568, touch: true },
 };
-export const DESKTOP = { viewport: { width: 1280, height: 800 } };
+export const DESKTOP = { width: 1280, height: 800, touch: false };
 
 /** The expected output of a reply file in tests/replies/, byte for byte, as text. */
 export async function expectedOutput(name) {
@@ -49,10 +35,42 @@ export async function expectedOutput(name) {
 }
 
 /**
- * Chromium with a fresh, empty profile and the site served on 127.0.0.1, for one test `t`: both
- * stop, and the profile goes, when the test ends, failed or not, so that a failure cannot leave
- * them running and node waiting for them. `stopSite` stops the server alone, as a network that
- * goes away.
+ * The engine of this run and the site served on 127.0.0.1: sessions in tabs of their own, each of
+ * a size and touch (DESKTOP, PHONES); `close` stops the browser and the site, failed or not. In
+ * Chromium, `newContext` gives a bare playwright context too.
+ */
+export async function openBrowsers(engine = ENGINE) {
+    const site = await serveSite(env.GRIMSTEP_SITE);
+    let browser;
+    try {
+        browser = await launchEngine(engine, { onlyFrom: site.url });
+    } catch (error) {
+        await site.stop(); // or it keeps node running after the failure
+        throw error;
+    }
+    return {
+        url: site.url,
+        engine,
+        startMs: browser.startMs,
+        newTab: (options = DESKTOP) => browser.newTab(options),
+        newSession: async (options = DESKTOP) => PageSession.open(await browser.newTab(options), site.url),
+        newContext: (options = DESKTOP) =>
+            browser.raw.newContext({ viewport: { width: options.width, height: options.height }, hasTouch: options.touch }),
+        close: async () => {
+            try {
+                await browser.close();
+            } finally {
+                await site.stop();
+            }
+        },
+    };
+}
+
+/**
+ * Chromium with a fresh, empty, persistent profile (for its service worker and caches) and the
+ * site served on 127.0.0.1, for one test `t`: both stop, and the profile goes, when the test
+ * ends, failed or not, so that a failure cannot leave them running and node waiting for them.
+ * `stopSite` stops the server alone, as a network that goes away.
  */
 export async function openBrowser(t, folder = env.GRIMSTEP_SITE) {
     const site = await serveSite(folder);
@@ -73,47 +91,18 @@ export async function openBrowser(t, folder = env.GRIMSTEP_SITE) {
             await rm(profile, { recursive: true, force: true });
         }
     });
+    const { chromium, executablePath } = playwright();
     context = await chromium.launchPersistentContext(profile, {
-        executablePath: env.GRIMSTEP_CHROMIUM,
+        executablePath,
         args: CHROMIUM_ARGUMENTS,
-        ...DESKTOP,
+        viewport: { width: DESKTOP.width, height: DESKTOP.height },
     });
     await context.pages()[0]?.close();
     return {
         url: site.url,
         context,
-        newSession: (options) => PageSession.open(context, site.url, options),
+        newSession: async () => PageSession.open(await ChromiumTab.open(await context.newPage(), { onlyFrom: site.url }), site.url),
         stopSite,
-    };
-}
-
-/**
- * Chromium without a persistent profile, for pages of other sizes and touch (a browser context
- * each); `close` stops it and the site.
- */
-export async function openBrowsers() {
-    const site = await serveSite(env.GRIMSTEP_SITE);
-    let browser;
-    try {
-        browser = await chromium.launch({ executablePath: env.GRIMSTEP_CHROMIUM, args: CHROMIUM_ARGUMENTS });
-    } catch (error) {
-        await site.stop(); // or it keeps node running after the failure
-        throw error;
-    }
-    return {
-        url: site.url,
-        newContext: (options = DESKTOP) => browser.newContext(options),
-        newSession: async (options = DESKTOP) => {
-            const context = await browser.newContext(options);
-            return PageSession.open(context, site.url, { closeContext: true });
-        },
-        close: async () => {
-            try {
-                await browser.close();
-            } finally {
-                await site.stop();
-            }
-        },
     };
 }
 
@@ -139,50 +128,42 @@ export function assertBeginsWith(expected, shown, where) {
     );
 }
 
+/** The screens after the first `read`, each as the game's bytes: its text without what the page adds. */
+function screensAfter(read) {
+    const all = Array.from(document.querySelectorAll('#log .screen'));
+    const fresh = all.filter((screen) => Number(screen.dataset.screen) > read);
+    return {
+        screens: fresh.map((screen) => {
+            const copy = screen.cloneNode(true);
+            copy.querySelectorAll('[data-page-only]').forEach((added) => added.remove());
+            return copy.textContent;
+        }),
+        lost: fresh.length > 0 && Number(fresh[0].dataset.screen) !== read + 1,
+    };
+}
+
 export class PageSession {
-    /** Opens the page in a new tab of `context` and waits until the game waits for the first time. */
-    static async open(context, url, { closeContext = false } = {}) {
-        const page = await context.newPage();
-        const session = new PageSession(page, url, closeContext);
-        await page.addInitScript(() => {
-            // The policy's refusals, for the page to be held to none.
-            document.addEventListener('securitypolicyviolation', (event) =>
-                console.error(`refused by the Content-Security-Policy: ${event.effectiveDirective} ${event.blockedURI}`),
-            );
-        });
-        await session.load(() => page.goto(url));
+    /** Opens the page in `tab` and waits until the game waits for the first time. */
+    static async open(tab, url) {
+        const session = new PageSession(tab);
+        await session.load(() => tab.goto(url));
         return session;
     }
 
-    constructor(page, url, closeContext) {
-        this.page = page;
-        this.closeContext = closeContext;
-        /** What went wrong on the page, as it happened. */
-        this.problems = [];
+    constructor(tab) {
+        this.tab = tab;
         /** How many screens of this game were read so far. */
         this.screensRead = 0;
-        page.on('console', (message) => {
-            if (message.type() === 'error') {
-                this.problems.push(`console error: ${message.text()}`);
-            }
-        });
-        page.on('pageerror', (error) => this.problems.push(`uncaught: ${error.message}`));
-        page.on('request', (request) => {
-            if (!request.url().startsWith(url)) {
-                this.problems.push(`request off the site: ${request.url()}`);
-            }
-        });
-        page.on('requestfailed', (request) => {
-            // A reload cancels what the page it leaves still fetched (its icon, say): no fault.
-            if (request.failure().errorText !== 'net::ERR_ABORTED') {
-                this.problems.push(`request failed: ${request.url()} (${request.failure().errorText})`);
-            }
-        });
-        page.on('response', (response) => {
-            if (response.status() !== 200) {
-                this.problems.push(`${response.status()} for ${response.url()}`);
-            }
-        });
+    }
+
+    /** The engine's own page: a playwright Page in Chromium, for the tests that run there alone. */
+    get page() {
+        return this.tab.raw;
+    }
+
+    /** What went wrong on the page, as it happened. */
+    get problems() {
+        return this.tab.problems;
     }
 
     /** Loads the page (`how`: goto, reload) and waits for the game; notes the first screen's time. */
@@ -192,25 +173,22 @@ export class PageSession {
         this.firstWaitAt = await this.waitForGame();
     }
 
+    /** Reloads the page and waits for the game. */
+    reload() {
+        return this.load(() => this.tab.reload());
+    }
+
     /**
      * Waits until the game waits, or is over, with its screens all on the page; returns the
      * page's own clock then, in milliseconds since the navigation began.
      */
-    async waitForGame() {
-        const waiting = await this.page.waitForFunction(
-            (states) => states.includes(document.body.dataset.state) && performance.now(),
-            WAITING,
-            { polling: 'raf', timeout: WAIT_MS },
-        );
-        return waiting.jsonValue();
+    waitForGame() {
+        return this.tab.waitFor((states) => states.includes(document.body.dataset.state) && performance.now(), WAITING);
     }
 
     /** Waits until <body data-state> says `state`. */
     async waitForState(state) {
-        await this.page.waitForFunction((wanted) => document.body.dataset.state === wanted, state, {
-            polling: 'raf',
-            timeout: WAIT_MS,
-        });
+        await this.tab.waitFor((wanted) => document.body.dataset.state === wanted, state);
     }
 
     /** After "Play again": the new game's screens are counted from its first. */
@@ -221,20 +199,20 @@ export class PageSession {
 
     /** The state the page shows in <body data-state>. */
     state() {
-        return this.page.evaluate(() => document.body.dataset.state);
+        return this.tab.evaluate(() => document.body.dataset.state);
     }
 
     /** Puts text into the reply field as it stands, tabs included, at the cursor. */
     async insert(text) {
-        await this.page.focus('#line');
+        await this.tab.focus('#line');
         if (text !== '') {
-            await this.page.keyboard.insertText(text);
+            await this.tab.insertText(text);
         }
     }
 
     /** Presses one key or chord (Enter, Control+D) and waits for the game to wait again. */
     async press(key) {
-        await this.page.keyboard.press(key);
+        await this.tab.press(key);
         return this.waitForGame();
     }
 
@@ -244,20 +222,14 @@ export class PageSession {
         return this.press('Enter');
     }
 
+    /** Chooses the index-th match of `selector` as a player of this tab does: a tap on touch, else a click. */
+    async choose(selector, index = 0) {
+        await (this.tab.hasTouch ? this.tab.tap(selector, index) : this.tab.click(selector, index));
+    }
+
     /** The screens shown since the last call, each as its text: the game's bytes for it. */
     async newScreens() {
-        const { screens, lost } = await this.page.evaluate((read) => {
-            const all = Array.from(document.querySelectorAll('#log .screen'));
-            const fresh = all.filter((screen) => Number(screen.dataset.screen) > read);
-            return {
-                screens: fresh.map((screen) => {
-                    const bytes = screen.cloneNode(true);
-                    bytes.querySelectorAll('[data-page-only]').forEach((element) => element.remove());
-                    return bytes.textContent;
-                }),
-                lost: fresh.length > 0 && Number(fresh[0].dataset.screen) !== read + 1,
-            };
-        }, this.screensRead);
+        const { screens, lost } = await this.tab.evaluate(screensAfter, this.screensRead);
         assert.ok(!lost, 'screens left the transcript before they were read');
         this.screensRead += screens.length;
         return screens;
@@ -268,32 +240,14 @@ export class PageSession {
         return (await this.newScreens()).join('');
     }
 
-    /** Runs `fn(arg)` in the page and returns its result. */
-    evaluate(fn, arg) {
-        return this.page.evaluate(fn, arg);
-    }
-
-    /** Waits until `fn(arg)`, run in the page, is true. */
-    waitFor(fn, arg) {
-        return this.page.waitForFunction(fn, arg, { polling: 'raf', timeout: WAIT_MS });
-    }
-
-    /** Clicks the `index`-th element that `selector` finds. */
-    click(selector, index = 0) {
-        return this.page.locator(selector).nth(index).click();
-    }
-
     /** The labels of the option buttons, as a screen reader and a player read them. */
     buttonLabels() {
-        return this.page.locator('#choices button').allTextContents();
+        return this.tab.evaluate(() => Array.from(document.querySelectorAll('#choices button'), (button) => button.textContent));
     }
 
-    /** Closes the page, and fails if anything went wrong on it. */
+    /** Closes the tab, and fails if anything went wrong on it. */
     async close() {
-        await this.page.close();
-        if (this.closeContext) {
-            await this.page.context().close();
-        }
+        await this.tab.close();
         assert.deepEqual(this.problems, [], 'the page had problems');
     }
 }

@@ -1,6 +1,8 @@
 // The page on a phone, touch alone: the route to the credits with all five points by taps, with
 // no sideways scrolling, no button smaller than a thumb, and no text field focused (which would
-// open the on-screen keyboard) on any screen; a tap ends the final wait.
+// open the on-screen keyboard) on any screen; a tap ends the final wait. In an engine that cannot
+// be a touch screen (WebKitGTK), the same route by clicks at the phone's size, where the page
+// rightly takes the pointer for a mouse and focuses the typed line.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
@@ -24,9 +26,9 @@ before(async () => {
 after(() => browsers?.close());
 
 /** What a phone player would stumble on in the page as it is now: none, or what is wrong. */
-function stumbles(page) {
-    return page.evaluate(
-        ({ thumb, smallestText }) => {
+function stumbles(tab) {
+    return tab.evaluate(
+        ({ thumb, smallestText, touch }) => {
             const found = [];
             const root = document.documentElement;
             if (root.scrollWidth > root.clientWidth) {
@@ -38,7 +40,7 @@ function stumbles(page) {
                     found.push(`"${button.textContent}" is ${box.width} by ${box.height} px`);
                 }
             }
-            if (['INPUT', 'TEXTAREA'].includes(document.activeElement.tagName)) {
+            if (touch && ['INPUT', 'TEXTAREA'].includes(document.activeElement.tagName)) {
                 found.push('a text field has the focus');
             }
             for (const text of document.querySelectorAll('.screen p, #choices button')) {
@@ -48,22 +50,24 @@ function stumbles(page) {
             }
             return found;
         },
-        { thumb: THUMB, smallestText: SMALLEST_TEXT },
+        { thumb: THUMB, smallestText: SMALLEST_TEXT, touch: tab.hasTouch },
     );
 }
 
 for (const [name, phone] of Object.entries(PHONES)) {
     test(`a phone of ${name}: the credits with 5 points and the end by taps alone`, async (t) => {
         const session = await browsers.newSession(phone);
+        const { tab } = session;
+        t.diagnostic(tab.hasTouch ? 'by touch' : `by mouse clicks: ${tab.engine} here has no touch screen`);
         let shown = await session.shownSince();
-        assert.deepEqual(await stumbles(session.page), [], 'the first screen');
+        assert.deepEqual(await stumbles(tab), [], 'the first screen');
         for (const [index, choice] of route.entries()) {
-            await session.page.locator('#choices button').nth(Number(choice) - 1).tap();
+            await session.choose('#choices button', Number(choice) - 1);
             await session.waitForGame();
             shown += await session.shownSince();
             const where = `tap ${index + 1} (option ${choice})`;
             assertBeginsWith(expected, shown, where);
-            assert.deepEqual(await stumbles(session.page), [], where);
+            assert.deepEqual(await stumbles(tab), [], where);
         }
         assert.equal(shown, expected);
         assert.match(shown, /5 out of 5/);
@@ -71,12 +75,12 @@ for (const [name, phone] of Object.entries(PHONES)) {
 
         // The route ends the game: a tap ends the final wait, and the game can be played again.
         assert.equal(await session.state(), 'key');
-        await session.page.locator('#log').tap();
+        await session.choose('#log');
         await session.waitForState('over');
-        await session.page.locator('#again').tap();
+        await session.choose('#again');
         await session.newGame();
         assert.equal(await session.state(), 'reading');
-        assert.deepEqual(await stumbles(session.page), []);
+        assert.deepEqual(await stumbles(tab), []);
         await session.close();
     });
 }

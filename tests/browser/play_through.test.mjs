@@ -32,8 +32,13 @@ before(async () => {
 });
 after(() => browsers?.close());
 
+let first = true; // the first test says how long the engine took to start
 for (const name of (await readdir(REPLIES)).filter((file) => file.endsWith('.txt')).sort()) {
-    test(`${name} shows its expected output`, async () => {
+    test(`${name} shows its expected output`, async (t) => {
+        if (first) {
+            t.diagnostic(`${browsers.engine} started in ${browsers.startMs} ms`);
+            first = false;
+        }
         const replies = await readFile(new URL(name, REPLIES), 'latin1');
         const expected = await expectedOutput(name.slice(0, -'.txt'.length));
         const session = await browsers.newSession();

@@ -29,7 +29,7 @@ after(() => browsers?.close());
 
 /** For every control: whether it is shown, focusable and heard; and which control has the focus. */
 function controls(session) {
-    return session.evaluate((selectors) => {
+    return session.tab.evaluate((selectors) => {
         // Hidden from a screen reader: not rendered, invisible, or inside aria-hidden or inert.
         const heard = (element) =>
             element.checkVisibility({ visibilityProperty: true }) && element.closest('[aria-hidden="true"], [inert]') === null;
@@ -76,7 +76,7 @@ test('in each state only what can act is shown, focusable and heard, and it has 
         over: async () => {
             await session.press('x');
             await session.waitForState('over');
-            await session.waitFor(() => document.activeElement.id === 'again');
+            await session.tab.waitFor(() => document.activeElement.id === 'again');
         },
     };
     for (const row of STATES) {
@@ -88,11 +88,11 @@ test('in each state only what can act is shown, focusable and heard, and it has 
 });
 
 test('a new screen comes into view at once, so that no option moves under a finger', async () => {
-    const session = await browsers.newSession({ viewport: { width: 360, height: 640 } });
+    const session = await browsers.newSession({ width: 360, height: 640, touch: false });
     await session.newScreens();
     for (const line of ['1', '1', '1', '1 1', '4']) {
         await session.sendLine(line);
-        const [now, later] = await session.evaluate(async () => {
+        const [now, later] = await session.tab.evaluate(async () => {
             const where = () => [Math.round(window.scrollY), Math.round(document.querySelector('#log .newest').getBoundingClientRect().top)];
             const first = where();
             await new Promise((resolve) => setTimeout(resolve, 200));

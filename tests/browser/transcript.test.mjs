@@ -15,7 +15,7 @@ after(() => browsers?.close());
 
 /** Starts recording every change to the log, in the page, as plain records. */
 function watchLog(session) {
-    return session.evaluate(() => {
+    return session.tab.evaluate(() => {
         const log = document.getElementById('log');
         const describe = (node) =>
             node.nodeType === Node.ELEMENT_NODE
@@ -51,7 +51,7 @@ function watchLog(session) {
 
 /** What changed in the log since the last call, but what no screen reader reads: removals, the newest mark. */
 async function heardChanges(session) {
-    const changes = await session.evaluate(() => globalThis.logChanges.splice(0));
+    const changes = await session.tab.evaluate(() => globalThis.logChanges.splice(0));
     return changes.filter((change) => change.heard && !/^class=screen( newest)?$/.test(change.change));
 }
 
@@ -63,7 +63,7 @@ test('one line of replies is one addition to the log: the reply, then its screen
         await session.sendLine(line);
         const where = `after "${line}"`;
         assert.deepEqual(await heardChanges(session), [{ change: 'added', where: 'log', what: 'section.turn', heard: true }], where);
-        const turn = await session.evaluate(() => {
+        const turn = await session.tab.evaluate(() => {
             const last = document.getElementById('log').lastElementChild;
             return { reply: last.querySelector('.reply')?.textContent, screens: last.querySelectorAll('.screen').length };
         });
@@ -72,7 +72,7 @@ test('one line of replies is one addition to the log: the reply, then its screen
     }
     // Each screen's options are read with it, once: answered, they show only as a copy that no
     // screen reader sees.
-    const options = await session.evaluate(() =>
+    const options = await session.tab.evaluate(() =>
         Array.from(document.querySelectorAll('#log .screen:not(.newest)'), (screen) => [
             screen.querySelector('.options.unseen') !== null,
             screen.querySelector('.options.answered')?.getAttribute('aria-hidden'),
@@ -86,12 +86,12 @@ test('one line of replies is one addition to the log: the reply, then its screen
 test('a tap is kept with its number and label; a blank option is named for a screen reader', async () => {
     const session = await browsers.newSession();
     await session.newScreens();
-    await session.click('#choices button', 0);
+    await session.tab.click('#choices button', 0);
     await session.waitForGame();
-    const reply = await session.evaluate(() => document.querySelector('#log .turn:last-child .reply').textContent);
+    const reply = await session.tab.evaluate(() => document.querySelector('#log .turn:last-child .reply').textContent);
     assert.equal(reply, 'You: > 1. Not again...');
     // The first screen's second and third options are blank, and so are the second's.
-    const blank = await session.evaluate(() => {
+    const blank = await session.tab.evaluate(() => {
         const first = document.querySelector('#log .screen');
         const unseen = first.querySelector('.options.unseen');
         return {

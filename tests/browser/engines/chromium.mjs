@@ -1,0 +1,155 @@
+// Debian's Chromium, headless, driven by playwright-core (installed by the web build's npm ci).
+// Each tab is a browser context of its own: a fresh profile, its own size, and touch as a phone's.
+import { createRequire } from 'node:module';
+import { env } from 'node:process';
+
+import { reportRefusals } from './in_page.mjs';
+import { ownFolder, START_MS } from './processes.mjs';
+import { WAIT_MS, waitedInVain } from './timeouts.mjs';
+
+const fromPackages = createRequire(`${env.GRIMSTEP_NPM_DIR}/`);
+
+// As root, so without the sandbox; and without the background traffic to hosts the closed
+// network refuses (many at a time, at every start).
+export const CHROMIUM_ARGUMENTS = [
+    '--headless',
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+];
+
+/** The driver, and where Debian's Chromium is (run.sh says; else the usual place). */
+export function playwright() {
+    return { chromium: fromPackages('playwright-core').chromium, executablePath: env.GRIMSTEP_CHROMIUM || '/usr/bin/chromium' };
+}
+
+export async function launch({ onlyFrom } = {}) {
+    const folder = await ownFolder('chromium');
+    const { chromium, executablePath } = playwright();
+    let browser;
+    try {
+        browser = await chromium.launch({ executablePath, args: CHROMIUM_ARGUMENTS, env: folder.env, timeout: START_MS });
+    } catch (error) {
+        await folder.remove();
+        throw error;
+    }
+    return {
+        engine: 'chromium',
+        raw: browser,
+        async newTab({ width = 1280, height = 800, touch = false } = {}) {
+            const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, isMobile: touch });
+            return ChromiumTab.open(await context.newPage(), { onlyFrom, hasTouch: touch, closeContext: true });
+        },
+        async close() {
+            try {
+                await browser.close();
+            } finally {
+                await folder.remove();
+            }
+        },
+    };
+}
+
+/** A tab over a playwright Page. */
+export class ChromiumTab {
+    /**
+     * Watches `page` (any page: one of a persistent context's too); `hasTouch` says whether its
+     * context has touch; `closeContext` closes its context with it.
+     */
+    static async open(page, { onlyFrom, hasTouch = false, closeContext = false } = {}) {
+        await page.addInitScript(reportRefusals);
+        return new ChromiumTab(page, { onlyFrom, hasTouch, closeContext });
+    }
+
+    constructor(page, { onlyFrom, hasTouch, closeContext }) {
+        this.engine = 'chromium';
+        this.raw = page;
+        this.hasTouch = hasTouch;
+        this.problems = [];
+        this.closeContext = closeContext;
+        page.on('console', (message) => {
+            if (message.type() === 'error') {
+                this.problems.push(`console error: ${message.text()}`);
+            }
+        });
+        page.on('pageerror', (error) => this.problems.push(`uncaught: ${error.message}`));
+        page.on('request', (request) => {
+            if (onlyFrom !== undefined && !request.url().startsWith(onlyFrom)) {
+                this.problems.push(`request off the site: ${request.url()}`);
+            }
+        });
+        page.on('requestfailed', (request) => {
+            // A reload cancels what the page it leaves still fetched (its icon, say): no fault.
+            if (request.failure().errorText !== 'net::ERR_ABORTED') {
+                this.problems.push(`request failed: ${request.url()} (${request.failure().errorText})`);
+            }
+        });
+        page.on('response', (response) => {
+            if (response.status() !== 200) {
+                this.problems.push(`${response.status()} for ${response.url()}`);
+            }
+        });
+    }
+
+    async goto(url) {
+        await this.raw.goto(url);
+    }
+
+    async reload() {
+        await this.raw.reload();
+    }
+
+    evaluate(fn, arg) {
+        return this.raw.evaluate(fn, arg);
+    }
+
+    async waitFor(fn, arg, { timeout = WAIT_MS, poll = 50 } = {}) {
+        try {
+            return await (await this.raw.waitForFunction(fn, arg, { polling: poll, timeout })).jsonValue();
+        } catch (error) {
+            throw error.name === 'TimeoutError' ? waitedInVain(fn, arg, timeout, error) : error;
+        }
+    }
+
+    focus(selector) {
+        return this.raw.focus(selector);
+    }
+
+    insertText(text) {
+        return this.raw.keyboard.insertText(text);
+    }
+
+    press(key) {
+        return this.raw.keyboard.press(key);
+    }
+
+    click(selector, index = 0) {
+        return this.raw.locator(selector).nth(index).click({ timeout: WAIT_MS });
+    }
+
+    tap(selector, index = 0) {
+        if (!this.hasTouch) {
+            throw new Error('this tab has no touch screen');
+        }
+        return this.raw.locator(selector).nth(index).tap({ timeout: WAIT_MS });
+    }
+
+    async pointerDownUp(x, y, { touch = false } = {}) {
+        if (touch) {
+            await this.raw.touchscreen.tap(x, y);
+        } else {
+            await this.raw.mouse.click(x, y);
+        }
+    }
+
+    async close() {
+        await this.raw.close();
+        if (this.closeContext) {
+            await this.raw.context().close();
+        }
+    }
+}

@@ -1,0 +1,277 @@
+// Debian's Firefox ESR, driven over WebDriver BiDi by puppeteer-core, headed in an X display of its
+// own (headless, it reports no pointer at all). Each tab is a user context (a container: its own
+// cookies, storage and service workers) in a fresh profile. Firefox can be a touch screen only as
+// a whole (its pointer and touch points are prefs), so touch tabs live in a second Firefox, started
+// when the first is asked for. A window gets the keyboard's focus from xdotool before a key: without
+// it, keys reach the page's listeners but not a focused button.
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { env } from 'node:process';
+
+import { keyActions, chordValues, X_ONLY } from './keys.mjs';
+import { reportRefusals, settledPoint } from './in_page.mjs';
+import { focusWindow, ownFolder, pressXKey, startDisplay, START_MS, stopGroup, within } from './processes.mjs';
+import { WAIT_MS, waitedInVain } from './timeouts.mjs';
+
+const fromPackages = createRequire(`${env.GRIMSTEP_NPM_DIR}/`);
+
+/** A closed network: nothing in the background (updates, telemetry, captive portal, safe browsing, news). */
+const QUIET = {
+    'app.update.auto': false,
+    'app.update.disabledForTesting': true,
+    'app.normandy.enabled': false,
+    'browser.aboutwelcome.enabled': false,
+    'browser.backup.scheduled.enabled': false,
+    'browser.newtabpage.enabled': false,
+    'browser.newtabpage.activity-stream.feeds.telemetry': false,
+    'browser.ping-centre.telemetry': false,
+    'browser.region.network.url': '',
+    'browser.safebrowsing.blockedURIs.enabled': false,
+    'browser.safebrowsing.downloads.enabled': false,
+    'browser.safebrowsing.malware.enabled': false,
+    'browser.safebrowsing.phishing.enabled': false,
+    'browser.safebrowsing.update.enabled': false,
+    'browser.search.update': false,
+    'browser.shell.checkDefaultBrowser': false,
+    'browser.startup.page': 0,
+    'browser.topsites.contile.enabled': false,
+    'datareporting.healthreport.uploadEnabled': false,
+    'datareporting.policy.dataSubmissionEnabled': false,
+    'extensions.blocklist.enabled': false,
+    'extensions.getAddons.cache.enabled': false,
+    'extensions.update.enabled': false,
+    'media.gmp-manager.updateEnabled': false,
+    'messaging-system.rsexperimentloader.enabled': false,
+    'network.captive-portal-service.enabled': false,
+    'network.connectivity-service.enabled': false,
+    'network.dns.disablePrefetch': true,
+    'network.predictor.enabled': false,
+    'network.prefetch-next': false,
+    'services.settings.server': 'http://127.0.0.1:9/',
+    'toolkit.telemetry.enabled': false,
+    'toolkit.telemetry.server': '',
+    'toolkit.telemetry.unified': false,
+};
+
+/** The site's service worker, on http://127.0.0.1 as the tests serve it. */
+const SERVICE_WORKERS = { 'dom.serviceWorkers.enabled': true, 'dom.serviceWorkers.testing.enabled': true };
+
+/** A touch screen: a coarse pointer, no hover, and a touch point. */
+const TOUCH_SCREEN = { 'dom.maxtouchpoints.testing.value': 1, 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 };
+
+/** Requests that a reload or a closed tab cancels: no fault of the page. */
+const CANCELLED = ['NS_BINDING_ABORTED', 'NS_ERROR_ABORT'];
+
+async function startFirefox(folder, display, touch) {
+    const puppeteer = fromPackages('puppeteer-core');
+    return puppeteer.launch({
+        browser: 'firefox',
+        executablePath: env.GRIMSTEP_FIREFOX || '/usr/bin/firefox-esr',
+        headless: false,
+        userDataDir: join(folder.profile, touch ? 'touch' : 'mouse'),
+        args: ['--width=1600', '--height=1100'],
+        env: { ...folder.env, DISPLAY: display.name, MOZ_CRASHREPORTER_DISABLE: '1' },
+        extraPrefsFirefox: { ...QUIET, ...SERVICE_WORKERS, ...(touch ? TOUCH_SCREEN : {}) },
+        timeout: START_MS,
+        protocolTimeout: 2 * WAIT_MS + START_MS,
+        handleSIGINT: false,
+        handleSIGTERM: false,
+        handleSIGHUP: false,
+    });
+}
+
+/** Closes a Firefox, or kills it (its whole process group) if it will not close. */
+async function stopFirefox(browser) {
+    const child = browser.process();
+    try {
+        await within(10_000, 'closing Firefox', browser.close());
+    } catch {
+        // it hangs or is gone: its processes go below
+    }
+    if (child) {
+        child.exited ??= new Promise((resolve) => child.once('exit', resolve));
+        await stopGroup(child);
+    }
+}
+
+export async function launch({ onlyFrom } = {}) {
+    const folder = await ownFolder('firefox');
+    const firefoxes = new Map(); // touch or not -> the Firefox started for it (a promise)
+    let display = null;
+    const close = async () => {
+        try {
+            for (const starting of firefoxes.values()) {
+                const browser = await starting.catch(() => null);
+                if (browser) {
+                    await stopFirefox(browser);
+                }
+            }
+        } finally {
+            await stopGroup(display?.xvfb);
+            await folder.remove();
+        }
+    };
+    const firefox = (touch) => {
+        if (!firefoxes.has(touch)) {
+            const starting = startFirefox(folder, display, touch);
+            starting.catch(() => {}); // failed: whoever waits for it is told
+            firefoxes.set(touch, starting);
+        }
+        return firefoxes.get(touch);
+    };
+    try {
+        display = await startDisplay(folder);
+        await firefox(false);
+    } catch (error) {
+        await close();
+        throw error;
+    }
+    return {
+        engine: 'firefox',
+        display: display.name,
+        async newTab({ width = 1280, height = 800, touch = false } = {}) {
+            const browser = await firefox(touch);
+            const context = await browser.createBrowserContext();
+            try {
+                const page = await context.newPage();
+                await page.setViewport({ width, height, hasTouch: touch });
+                await page.evaluateOnNewDocument(reportRefusals);
+                return new FirefoxTab(page, context, { display: display.name, onlyFrom, hasTouch: touch });
+            } catch (error) {
+                await context.close();
+                throw error;
+            }
+        },
+        close,
+    };
+}
+
+/** A tab over a puppeteer Page in Firefox. */
+class FirefoxTab {
+    constructor(page, context, { display, onlyFrom, hasTouch }) {
+        this.engine = 'firefox';
+        this.raw = page;
+        this.context = context;
+        this.display = display;
+        this.hasTouch = hasTouch;
+        this.problems = [];
+        this.windowFocused = false;
+        page.on('console', (message) => {
+            if (message.type() === 'error') {
+                this.problems.push(`console error: ${message.text()}`);
+            }
+        });
+        page.on('pageerror', (error) => this.problems.push(`uncaught: ${error.message}`));
+        page.on('request', (request) => {
+            if (onlyFrom !== undefined && !request.url().startsWith(onlyFrom)) {
+                this.problems.push(`request off the site: ${request.url()}`);
+            }
+        });
+        page.on('requestfailed', (request) => {
+            const why = request.failure()?.errorText ?? 'unknown';
+            if (!CANCELLED.includes(why)) {
+                this.problems.push(`request failed: ${request.url()} (${why})`);
+            }
+        });
+        page.on('response', (response) => {
+            if (response.status() !== 200) {
+                this.problems.push(`${response.status()} for ${response.url()}`);
+            }
+        });
+    }
+
+    async goto(url) {
+        await this.raw.goto(url);
+    }
+
+    async reload() {
+        await this.raw.reload();
+    }
+
+    evaluate(fn, arg) {
+        return this.raw.evaluate(fn, arg);
+    }
+
+    async waitFor(fn, arg, { timeout = WAIT_MS, poll = 50 } = {}) {
+        try {
+            return await (await this.raw.waitForFunction(fn, { timeout, polling: poll }, arg)).jsonValue();
+        } catch (error) {
+            throw error.name === 'TimeoutError' ? waitedInVain(fn, arg, timeout, error) : error;
+        }
+    }
+
+    focus(selector) {
+        return this.raw.focus(selector);
+    }
+
+    insertText(text) {
+        // As Firefox's own driver inserts a character: an edit of the focused field, no key.
+        return this.raw.evaluate((inserted) => document.execCommand('insertText', false, inserted), text);
+    }
+
+    /** Gives this tab's window the system's focus, once: its title names it while xdotool looks. */
+    async focusWindow() {
+        if (this.windowFocused) {
+            return;
+        }
+        await this.raw.bringToFront();
+        const mark = `grimstep-focus-${process.pid}-${Date.now()}`;
+        const title = await this.raw.evaluate((marked) => {
+            const was = document.title;
+            document.title = marked;
+            return was;
+        }, mark);
+        try {
+            await focusWindow(this.display, `${mark}.*`);
+        } finally {
+            await this.raw.evaluate((was) => {
+                document.title = was;
+            }, title);
+        }
+        this.windowFocused = true;
+    }
+
+    async press(key) {
+        await this.focusWindow();
+        if (X_ONLY[key]) {
+            await pressXKey(this.display, X_ONLY[key]);
+            return;
+        }
+        await this.raw.mainFrame().browsingContext.performActions([
+            { type: 'key', id: 'grimstep-keyboard', actions: keyActions(chordValues(key)) },
+        ]);
+    }
+
+    async pointAt(selector, index) {
+        const point = await this.raw.evaluate(settledPoint, { selector, index });
+        if (point.error) {
+            throw new Error(point.error);
+        }
+        return point;
+    }
+
+    async click(selector, index = 0) {
+        const { x, y } = await this.pointAt(selector, index);
+        await this.raw.mouse.click(x, y);
+    }
+
+    async tap(selector, index = 0) {
+        if (!this.hasTouch) {
+            throw new Error('this tab has no touch screen');
+        }
+        const { x, y } = await this.pointAt(selector, index);
+        await this.raw.touchscreen.tap(x, y);
+    }
+
+    async pointerDownUp(x, y, { touch = false } = {}) {
+        await (touch ? this.raw.touchscreen.tap(x, y) : this.raw.mouse.click(x, y));
+    }
+
+    async close() {
+        try {
+            await this.raw.close();
+        } finally {
+            await this.context.close();
+        }
+    }
+}

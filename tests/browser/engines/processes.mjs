@@ -1,0 +1,136 @@
+// What a headed browser runs in: a folder of its own (HOME, XDG_RUNTIME_DIR, its profile), an X
+// display of its own (Xvfb), and processes started in a group of their own, so that stopping one
+// stops all it started (a browser's content processes, the driver's browser) and nothing else.
+import { execFile, spawn } from 'node:child_process';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { env } from 'node:process';
+import { promisify } from 'node:util';
+
+/** How long a process may take to start on a busy machine. */
+export const START_MS = 30_000;
+
+const run = promisify(execFile);
+
+/** A fresh folder for one browser, and the environment that points it there; `remove` deletes it. */
+export async function ownFolder(engine) {
+    const root = await mkdtemp(join(tmpdir(), `grimstep-${engine}-`));
+    const folders = { home: 'home', runtime: 'runtime', config: 'config', cache: 'cache', data: 'data', profile: 'profile' };
+    for (const [name, folder] of Object.entries(folders)) {
+        folders[name] = join(root, folder);
+        await mkdir(folders[name], { mode: 0o700 });
+    }
+    return {
+        ...folders,
+        env: {
+            ...env,
+            HOME: folders.home,
+            XDG_RUNTIME_DIR: folders.runtime,
+            XDG_CONFIG_HOME: folders.config,
+            XDG_CACHE_HOME: folders.cache,
+            XDG_DATA_HOME: folders.data,
+            // No session bus: nothing may start one that outlives the test, nor talk to the desktop's.
+            DBUS_SESSION_BUS_ADDRESS: 'disabled:',
+            NO_AT_BRIDGE: '1',
+        },
+        remove: () => rm(root, { recursive: true, force: true }),
+    };
+}
+
+/** Starts `command` in a process group of its own; its output is kept for when it fails. */
+export function startGroup(command, args, options = {}) {
+    const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], detached: true, ...options });
+    child.output = '';
+    for (const stream of [child.stdout, child.stderr]) {
+        stream?.on('data', (data) => {
+            child.output = (child.output + data).slice(-4000);
+        });
+    }
+    child.exited = new Promise((resolve) => child.once('exit', resolve));
+    child.once('error', (error) => {
+        child.output += `\n${error.message}`;
+    });
+    return child;
+}
+
+/** Stops a group started by startGroup: TERM, then KILL if it lingers. */
+export async function stopGroup(child) {
+    if (!child || child.exitCode !== null || child.signalCode !== null || child.pid === undefined) {
+        return;
+    }
+    const signal = (name) => {
+        try {
+            process.kill(-child.pid, name);
+        } catch {
+            // already gone
+        }
+    };
+    signal('SIGTERM');
+    const gone = await Promise.race([child.exited.then(() => true), delay(3000).then(() => false)]);
+    signal('SIGKILL');
+    if (!gone) {
+        await Promise.race([child.exited, delay(3000)]);
+    }
+}
+
+export const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** Resolves with `promise`, or fails after `ms` saying what did not come. */
+export async function within(ms, what, promise) {
+    let timer;
+    const late = new Promise((_, fail) => {
+        timer = setTimeout(() => fail(new Error(`${what} took longer than ${ms} ms`)), ms);
+    });
+    try {
+        return await Promise.race([promise, late]);
+    } finally {
+        clearTimeout(timer);
+    }
+}
+
+/** An X display of its own, big enough for any tab; resolves with its name (":N") and the server. */
+export async function startDisplay(folder) {
+    const xvfb = startGroup('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp', '-noreset'], {
+        env: folder.env,
+        stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+    });
+    try {
+        const number = await within(
+            START_MS,
+            'Xvfb',
+            new Promise((resolve, fail) => {
+                let said = '';
+                xvfb.stdio[3].on('data', (data) => {
+                    said += data;
+                    if (said.includes('\n')) {
+                        resolve(said.trim());
+                    }
+                });
+                xvfb.once('exit', (code) => fail(new Error(`Xvfb stopped (${code}): ${xvfb.output}`)));
+                xvfb.once('error', fail);
+            }),
+        );
+        return { name: `:${number}`, xvfb };
+    } catch (error) {
+        await stopGroup(xvfb);
+        throw error;
+    }
+}
+
+/**
+ * Gives the system's focus to the window whose title is `title` on `display`, as a click on it
+ * would: a window without it gets no key events in some engines.
+ */
+export async function focusWindow(display, title) {
+    const options = { env: { ...env, DISPLAY: display }, timeout: START_MS };
+    const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', `^${title}$`], options);
+    const window = stdout.trim().split('\n').at(-1);
+    await run('xdotool', ['windowfocus', '--sync', window], options);
+    return window;
+}
+
+/** Presses a key as the X server's keyboard does, into the window with the focus. */
+export async function pressXKey(display, keysym) {
+    await run('xdotool', ['key', '--delay', '50', keysym], { env: { ...env, DISPLAY: display }, timeout: START_MS });
+}

@@ -1,0 +1,92 @@
+// The end of a game, in each engine: the typed line's own keys (Ctrl-U clears it, Ctrl-D on an
+// empty line ends the input), the final wait, which keys typed ahead, a lone Shift, Ctrl or Alt
+// and the click that chose to end do not end, while a key or a click does, and playing again.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { expectedOutput, FAREWELL, openBrowsers } from './page_session.mjs';
+
+let browsers;
+let startAgain; // the expected output of a play-through that begins on the first screen
+before(async () => {
+    browsers = await openBrowsers();
+    startAgain = await expectedOutput('start_again');
+});
+after(() => browsers?.close());
+
+/** The reply field's text, the focused element's id, and whether the game-over note shows. */
+const pageNow = (tab) =>
+    tab.evaluate(() => ({
+        line: document.getElementById('line').value,
+        focused: document.activeElement.id,
+        overShows: document.getElementById('over').checkVisibility(),
+        over: document.getElementById('over').textContent,
+    }));
+
+/** Lets the page see what it would do with an event it should ignore. */
+const settle = (tab) => tab.evaluate(() => new Promise((resolve) => setTimeout(resolve, 150)));
+
+test('the typed line: Ctrl-U clears it, Ctrl-D on an empty line ends the input', async () => {
+    const session = await browsers.newSession();
+    await session.newScreens();
+    await session.insert('3 3 3');
+    await session.tab.press('Control+U');
+    assert.equal((await pageNow(session.tab)).line, '');
+    await session.insert('4');
+    await session.press('Enter');
+    const [complained] = await session.newScreens();
+    assert.ok(complained.startsWith("That's not how it works!\n"));
+    await session.press('Control+D');
+    assert.equal(await session.state(), 'key');
+    assert.deepEqual(await session.newScreens(), [FAREWELL]);
+    await session.close();
+});
+
+test('the final wait: keys typed ahead, a lone Shift, Ctrl or Alt do not end it; a key does; then play again', async () => {
+    const session = await browsers.newSession();
+    const { tab } = session;
+    await session.newScreens();
+    // The title screen is two choices on; its third option ends the game. The 7 is typed ahead.
+    await session.sendLine('1 1 3 7');
+    assert.equal(await session.state(), 'key');
+    assert.equal((await session.newScreens()).at(-1), FAREWELL);
+    for (const key of ['Shift', 'Control', 'Alt']) {
+        await tab.press(key);
+    }
+    await settle(tab);
+    assert.equal(await session.state(), 'key');
+
+    await tab.press('x');
+    await session.waitForState('over');
+    assert.deepEqual(await session.newScreens(), [], 'the key is not shown');
+    const over = await pageNow(tab);
+    assert.equal(over.line, '', 'nor typed');
+    assert.match(over.over, /The game is over/);
+    assert.ok(over.overShows);
+    await tab.waitFor(() => document.activeElement.id === 'again');
+
+    await tab.press('Enter');
+    await session.newGame();
+    assert.equal(await session.state(), 'reading');
+    const [first] = await session.newScreens();
+    assert.ok(startAgain.startsWith(first));
+    assert.equal(await tab.evaluate(() => document.querySelectorAll('#log .screen').length), 1, 'a new game, on a clear page');
+    assert.ok(!(await pageNow(tab)).overShows);
+    await session.close();
+});
+
+test('the final wait ends at a click, but not at the click that chose to end', async () => {
+    const session = await browsers.newSession();
+    const { tab } = session;
+    await session.sendLine('1 1');
+    const labels = await session.buttonLabels();
+    assert.equal(labels[2], '3. Ew! End it!');
+    await tab.click('#choices button', 2);
+    await session.waitForGame();
+    await settle(tab);
+    assert.equal(await session.state(), 'key');
+    await tab.click('#log');
+    await session.waitForState('over');
+    await tab.waitFor(() => document.activeElement.id === 'again');
+    await session.close();
+});
