@@ -1,8 +1,8 @@
-// The page around the game: each screen the game shows becomes a block of the transcript, a
+// The page around the game: each screen the game shows joins the transcript (transcript.js), a
 // polite live log that keeps the last screens as a terminal keeps its scrollback; the options of
 // the newest screen are the buttons under it, and the typed line under those sends what the player
-// types, as a terminal in line mode does. The rules live in screen_blocks.js and replies.js; this
-// is the wiring. The game's side is app/web_console.cpp; it reaches this module as Module.page.
+// types, as a terminal in line mode does. The rules live in screen_blocks.js, replies.js and
+// transcript.js; this is the wiring. The game's side is app/web_console.cpp; it reaches this module as Module.page.
 //
 // <body data-state> says where the game is, for the tests and whoever else wants to know:
 // "loading" until this module runs, "playing", "reading" (its screens all shown, it waits for a
