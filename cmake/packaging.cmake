@@ -23,8 +23,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Exact library versions where Debian's tool for them is installed (dpkg-dev); the name alone otherwise.
-# The C++ runtime is linked in, so the C library is all the game needs.
+# The C++ runtime is linked in, so the C library is all the game needs. A release (the dist preset)
+# always takes them from the tool, so that its Depends never hangs on what its builder has.
 find_program(GRIMSTEP_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(GRIMSTEP_DIST_DIR AND NOT GRIMSTEP_DPKG_SHLIBDEPS)
+    message(FATAL_ERROR "A release's package takes its Depends from dpkg-shlibdeps, which is missing: "
+                        "apt-get install dpkg-dev")
+endif()
 if(GRIMSTEP_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
