@@ -8,7 +8,7 @@ string(REGEX REPLACE "^(A|An|The) " "" CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJ
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "A branching story in 115 scenes, played by typing the number of an\n"
     "option: a schoolboy's rainy Friday from waking up at home, through a\n"
-    "school day, to the walk home and the flooded hallway. Five points to\n"
+    "school day of lessons and breaks, to the walk home. Five points to\n"
     "score, credits, a hidden room, restart and quit.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
