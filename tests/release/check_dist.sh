@@ -5,7 +5,8 @@
 # folder's files in another order than the disk), and later. Both must give the same SHA256SUMS,
 # build-info included, and the same bytes in every file. Before that, dist must refuse a copy with
 # a changed story file, naming it, and a copy whose .git its user cannot read. Then what a player
-# gets is held to what it promises: the tarball holds exactly the commit's files, the package's
+# gets is held to what it promises: the build-info names the commit and the tools, the release's
+# builds take warnings as warnings, the tarball holds exactly the commit's files, the package's
 # desktop files pass the validators, the web zip has index.html at its top, SHA256SUMS checks with
 # sha256sum -c, and the source tarball builds and plays with the README's command, and makes the
 # same release again with no git.
@@ -148,6 +149,14 @@ grep -qx "Commit: $commit" "$info" || fail "the build-info names no commit $comm
 grep -q "^SOURCE_DATE_EPOCH: $(git -C "$commit_repo" log -1 --format=%ct) " "$info" || fail "the build-info's date is not the commit's"
 for tool in cmake c++ x86_64-w64-mingw32-g++-posix em++ zip gzip tar; do
     grep -q "^  $tool: .*[0-9]" "$info" || fail "the build-info names no version of $tool"
+done
+
+# The release's builds take a warning as a warning (the presets' builds, for development and CI,
+# as an error): a newer compiler's new warning must not stop a release.
+for tree in windows web; do
+    commands=$first/build/dist/build/$tree/compile_commands.json
+    [ -f "$commands" ] || fail "no $commands"
+    ! grep -q -e '-Werror' "$commands" || fail "the release's $tree build turns warnings into errors"
 done
 
 # The tarball holds exactly the commit's files, and .release-commit naming the commit.
