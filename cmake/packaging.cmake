@@ -8,7 +8,7 @@ string(REGEX REPLACE "^(A|An|The) " "" CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJ
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "A branching story in 115 scenes, played by typing the number of an\n"
     "option: a schoolboy's rainy Friday from waking up at home, through a\n"
-    "school day, to the walk home and the flooded hallway. Five points to\n"
+    "school day of lessons and breaks, to the walk home. Five points to\n"
     "score, credits, a hidden room, restart and quit.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
@@ -23,8 +23,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Exact library versions where Debian's tool for them is installed (dpkg-dev); the name alone otherwise.
-# The C++ runtime is linked in, so the C library is all the game needs.
+# The C++ runtime is linked in, so the C library is all the game needs. A release (the dist preset)
+# always takes them from the tool, so that its Depends never hangs on what its builder has.
 find_program(GRIMSTEP_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(GRIMSTEP_DIST_DIR AND NOT GRIMSTEP_DPKG_SHLIBDEPS)
+    message(FATAL_ERROR "A release's package takes its Depends from dpkg-shlibdeps, which is missing: "
+                        "apt-get install dpkg-dev")
+endif()
 if(GRIMSTEP_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
@@ -33,5 +38,6 @@ endif()
 
 set(CPACK_GRIMSTEP_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/package-time-stamps.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/deb-post-build.cmake")
 
 include(CPack)

@@ -1,10 +1,19 @@
 #!/bin/sh
-# The release as the README makes it, `cmake --workflow --preset dist`, run twice on two copies of
-# these sources, in two folders, the second later, in another time zone and with another umask:
-# both give the same SHA256SUMS and the same bytes in every file. Then what a player gets is held
-# to what it promises: the package's desktop files pass the validators, the web zip has index.html
-# at its top, SHA256SUMS checks with sha256sum -c, and the source tarball builds and plays with the
-# README's command.
+# The release as the README makes it, `cmake --workflow --preset dist`, run twice on copies of one
+# commit, the second as a rebuilder would: another user (handed the copy), umask 077, another
+# locale and time zone, a longer path with spaces, on another file system (tmpfs, which lists a
+# folder's files in another order than the disk), and later. Both must give the same SHA256SUMS,
+# build-info included, and the same bytes in every file. Before that, dist must refuse a copy with
+# a changed story file, naming it, and a copy whose .git its user cannot read. Then what a player
+# gets is held to what it promises: the build-info names the commit and the tools, the release's
+# builds take warnings as warnings, the tarball holds exactly the commit's files, the package's
+# desktop files pass the validators, the web zip has index.html at its top, SHA256SUMS checks with
+# sha256sum -c, and the source tarball builds and plays with the README's command, and makes the
+# same release again with no git.
+#
+# The copies are clones of a commit. Uncommitted changes in SOURCE_DIR are committed first in a
+# scratch clone, so that what a developer has not committed yet is what gets tested.
+# The second user needs root (setpriv changes the user); elsewhere the check is skipped, saying so.
 # Usage: check_dist.sh SOURCE_DIR SCRATCH VERSION
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,16 +22,24 @@ needs_command git
 needs_command zip
 needs_command unzip
 needs_command dpkg-deb dpkg
+needs_command dpkg-shlibdeps dpkg-dev
 needs_command x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
 needs_command em++ emscripten
-needs_command npm
 needs_command desktop-file-validate desktop-file-utils
 needs_command appstreamcli appstream
+needs_command setpriv util-linux
+[ "$(id -u)" -eq 0 ] || missing_tool "root, to build the second release as another user with setpriv" "run the check as root, as CI does"
+[ -d /dev/shm ] && [ -w /dev/shm ] || missing_tool "a writable tmpfs at /dev/shm, for the second release's file order" "mount one"
 source=$1
 out=$2
 version=$3
 rm -rf "$out"
 mkdir -p "$out"
+# The rebuilder: an unused uid, on tmpfs, in a folder that only this run uses.
+rebuilder=4242
+elsewhere=$(mktemp -d /dev/shm/grimstep-release-check.XXXXXX)
+trap 'rm -rf "$elsewhere"' EXIT
+chmod 755 "$elsewhere"
 
 failed=0
 fail() {
@@ -30,60 +47,129 @@ fail() {
     failed=1
 }
 
-# A copy of the sources as they are now, committed or not, in a clone with fresh file dates.
-copy() {
-    git clone --quiet --no-checkout "$source" "$1"
+# The commit to release: HEAD, or HEAD and the uncommitted changes committed in a scratch clone.
+commit_repo=$out/commit
+git clone --quiet --no-checkout "$source" "$commit_repo"
+git -C "$commit_repo" fetch --quiet "$source" HEAD
+git -C "$commit_repo" checkout --quiet -B release-check FETCH_HEAD
+changes=$(git -C "$source" status --porcelain --untracked-files=all)
+if [ -n "$changes" ]; then
     git -C "$source" ls-files -z --cached --others --exclude-standard |
         (cd "$source" && xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) |
-        tar -C "$source" --null -T - -cf - | tar -C "$1" -xmf -
-}
+        tar -C "$source" --null -T - -cf - | tar -C "$commit_repo" -xf -
+    git -C "$source" ls-files -z --deleted | (cd "$commit_repo" && xargs -0 rm -f --)
+    git -C "$commit_repo" add -A
+    git -C "$commit_repo" -c user.name="Release check" -c user.email=release-check@invalid \
+        commit --quiet -m "Uncommitted changes, committed to be released by the check"
+    echo "testing HEAD and these uncommitted changes, committed in $commit_repo:"
+    printf '%s\n' "$changes"
+fi
+commit=$(git -C "$commit_repo" rev-parse HEAD)
+echo "testing commit $commit"
 
-# Runs the dist workflow in a copy; its log beside it.
+# Runs the dist workflow in a copy, as the user and with the settings given before it (an
+# `env` command line); its log beside it.
 dist() {
+    copy=$1
+    shift
     started=$(date +%s)
-    if ! (cd "$1" && cmake --workflow --preset dist) >"$1.log" 2>&1; then
-        tail -n 80 "$1.log"
-        echo "failed: cmake --workflow --preset dist in $1 (whole log: $1.log)"
+    if ! "$@" sh -c 'cd "$1" && cmake --workflow --preset dist' sh "$copy" >"$copy.log" 2>&1; then
+        tail -n 80 "$copy.log"
+        echo "failed: cmake --workflow --preset dist in $copy (whole log: $copy.log)"
         exit 1
     fi
-    echo "dist in $1: $(($(date +%s) - started)) s"
+    echo "dist in $copy: $(($(date +%s) - started)) s"
 }
 
 first=$out/first/grimstep
-second=$out/second-folder/sources
-mkdir -p "$out/first" "$out/second-folder"
-copy "$first"
-copy "$second"
-dist "$first"
+mkdir -p "$out/first"
+git clone --quiet "$commit_repo" "$first"
+
+# A changed story file stops the release before anything compiles, and is named.
+story_file=$(cd "$first" && git ls-files 'story/*.cpp' | head -n 1)
+echo "// not committed" >>"$first/$story_file"
+if (cd "$first" && cmake --workflow --preset dist) >"$out/dirty.log" 2>&1; then
+    fail "dist ran with $story_file changed"
+elif ! grep -q "M $story_file" "$out/dirty.log"; then
+    tail -n 20 "$out/dirty.log"
+    fail "dist refused a changed $story_file without naming it"
+fi
+git -C "$first" checkout --quiet -- "$story_file"
+
+# The second copy, handed to the rebuilder, on tmpfs, under a longer path with spaces.
+second="$elsewhere/a longer path, with spaces/grimstep sources"
+mkdir -p "$(dirname "$second")" "$elsewhere/home"
+git clone --quiet "$commit_repo" "$second"
+chown -R "$rebuilder:$rebuilder" "$elsewhere"
+# Root does not own the rebuilder's .git: git will not read it, and dist must say so, not guess.
+if said=$(sh "$source/cmake/dist-commit.sh" "$second" 2>&1); then
+    fail "dist took its commit from a .git that git refuses to read: $said"
+else
+    printf '%s\n' "$said" | grep -q "git cannot read it" || fail "dist did not say why it cannot read $second/.git: $said"
+fi
+
+# The two runs differ in all a rebuilder brings: user, umask, locale, time zone (a whole day
+# apart), path, file system and the minute.
+other_locale=$(locale -a 2>/dev/null | grep -v -x -e C -e POSIX -e C.utf8 -e C.UTF-8 | head -n 1)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
+dist "$first" env -i PATH="$PATH" HOME="${HOME:-/root}" CMAKE_BUILD_PARALLEL_LEVEL="$jobs" LANG=C \
+    TZ=Pacific/Honolulu sh -c 'umask 022 && exec "$@"' sh
 sleep 2
-(umask 002 && TZ=Pacific/Kiritimati dist "$second")
+dist "$second" setpriv --reuid="$rebuilder" --regid="$rebuilder" --clear-groups \
+    env -i PATH="$PATH" HOME="$elsewhere/home" CMAKE_BUILD_PARALLEL_LEVEL="$jobs" LANG="${other_locale:-C.UTF-8}" \
+    TZ=Pacific/Kiritimati sh -c 'umask 077 && exec "$@"' sh
+echo "the second run: uid $rebuilder, umask 077, LANG=${other_locale:-C.UTF-8}, TZ=Pacific/Kiritimati, on" \
+    "$(stat -f -c %T "$elsewhere") in $second; the first: uid $(id -u), umask 022, LANG=C, TZ=Pacific/Honolulu," \
+    "on $(stat -f -c %T "$out") in $first"
 
 a=$first/build/dist
 b=$second/build/dist
-names=$(cd "$a" && ls)
-expected=$(printf '%s\n' SHA256SUMS "grimstep-$version-web.zip" "grimstep-$version-win64.zip" \
-    "grimstep-$version.tar.gz" "grimstep_${version}_amd64.deb")
+expected=$(printf '%s\n' SHA256SUMS "grimstep-$version-buildinfo.txt" "grimstep-$version-web.zip" \
+    "grimstep-$version-win64.zip" "grimstep-$version.tar.gz" "grimstep_${version}_amd64.deb")
 files=$(cd "$a" && find . -maxdepth 1 -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "build/dist holds: $files"
 cmp "$a/SHA256SUMS" "$b/SHA256SUMS" || fail "two runs gave different SHA256SUMS"
-for name in $names; do
-    [ -f "$a/$name" ] || continue
+for name in $files; do
     if ! cmp -s "$a/$name" "$b/$name"; then
         fail "two runs made different $name"
         case $name in
         *.zip) unzip -Z -v "$a/$name" >"$out/a.txt"; unzip -Z -v "$b/$name" >"$out/b.txt" ;;
         *.tar.gz) tar -tvzf "$a/$name" >"$out/a.txt"; tar -tvzf "$b/$name" >"$out/b.txt" ;;
         *.deb) dpkg-deb -c "$a/$name" >"$out/a.txt"; dpkg-deb -c "$b/$name" >"$out/b.txt" ;;
+        *) cp "$a/$name" "$out/a.txt"; cp "$b/$name" "$out/b.txt" ;;
         esac
         diff "$out/a.txt" "$out/b.txt" | head -n 40 || true
     fi
 done
 (cd "$a" && sha256sum -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS"
 
-# The package's desktop entry, metainfo and icons, as it installs them.
+# The build-info names the commit and its date, and the tools.
+info=$a/grimstep-$version-buildinfo.txt
+grep -qx "Commit: $commit" "$info" || fail "the build-info names no commit $commit"
+grep -q "^SOURCE_DATE_EPOCH: $(git -C "$commit_repo" log -1 --format=%ct) " "$info" || fail "the build-info's date is not the commit's"
+for tool in cmake c++ x86_64-w64-mingw32-g++-posix em++ zip gzip tar; do
+    grep -q "^  $tool: .*[0-9]" "$info" || fail "the build-info names no version of $tool"
+done
+
+# The release's builds take a warning as a warning (the presets' builds, for development and CI,
+# as an error): a newer compiler's new warning must not stop a release.
+for tree in windows web; do
+    commands=$first/build/dist/build/$tree/compile_commands.json
+    [ -f "$commands" ] || fail "no $commands"
+    ! grep -q -e '-Werror' "$commands" || fail "the release's $tree build turns warnings into errors"
+done
+
+# The tarball holds exactly the commit's files, and .release-commit naming the commit.
+tar -tzf "$a/grimstep-$version.tar.gz" | sed "s|^grimstep-$version/||" | LC_ALL=C sort >"$out/tarball-files.txt"
+{ git -C "$commit_repo" ls-tree -r --name-only HEAD; echo .release-commit; } | LC_ALL=C sort >"$out/commit-files.txt"
+diff "$out/commit-files.txt" "$out/tarball-files.txt" || fail "the tarball's files are not the commit's"
+
+# The package's desktop entry, metainfo and icons, as it installs them, and its Depends.
 dpkg-deb -x "$a/grimstep_${version}_amd64.deb" "$out/package"
 sh "$here/../package/check_desktop_files.sh" "$out/package/usr/share" /usr/games/grimstep "$version" "$source" ||
     fail "the package's desktop files"
+dpkg-deb -f "$a/grimstep_${version}_amd64.deb" Depends | grep -Eqx 'libc6 \(>= [0-9.]+\)' ||
+    fail "the package's Depends is not dpkg-shlibdeps' exact one"
 
 # The site: index.html and the icons at the top of its zip, no folder around them.
 top=$(unzip -Z1 "$a/grimstep-$version-web.zip")
@@ -107,6 +193,10 @@ status=0
     tail -n 30 "$out/tarball.log"
     fail "the tarball did not build and play with: $command (status $status)"
 }
+
+# A release made again from the unpacked tarball, with no git, is the same bytes.
+dist "$unpacked" env
+cmp "$a/SHA256SUMS" "$unpacked/build/dist/SHA256SUMS" || fail "dist in the unpacked tarball gave other SHA256SUMS"
 
 if [ "$failed" -ne 0 ]; then
     exit 1
