@@ -15,6 +15,11 @@ import { BLANK_OPTION, Transcript } from './transcript.js';
 const KEPT_SCREENS = 200;
 /** A picture's text is never drawn smaller than this, in CSS px: it scrolls sideways instead. */
 const SMALLEST_PICTURE_TEXT = 4;
+/**
+ * How long what held the focus stays after the focus moved on, in ms: a screen reader that sees
+ * the focused element vanish follows the focus silently, so it must see the focus move first.
+ */
+const HAND_OVER_MS = 600;
 
 const byId = (id) => document.getElementById(id);
 const log = byId('log');
@@ -28,24 +33,52 @@ const over = byId('over');
 const again = byId('again');
 const problem = byId('cannot-start');
 
+/** What holds the page's controls, each shown in its states. */
+const CONTROLS = [choices, reply, farewell, over];
+
 const transcript = new Transcript(log, KEPT_SCREENS);
 const sent = new SentLines();
 let wakeReader = null; // resumes the game waiting for a line
 let offered = false; // whether the buttons hold this game's options yet
 let scrolledTo = null; // the screen last scrolled into view
+let leaving = null; // what held the focus a moment ago, kept until the hand-over ends
+let handOverEnds = 0; // the timer that ends it
+let focusWhenOffered = null; // takes the focus once the new game offers its first options
 
 /**
  * Where the game is, and with it what the player can act on, and nothing else: the buttons and
  * the typed line while the game reads lines, the farewell's control while it waits for its key,
- * "Play again" once it is over.
+ * "Play again" once it is over. What the focus is leaving stays until the hand-over ends.
  */
 function setState(state) {
     document.body.dataset.state = state;
     const reading = state === 'playing' || state === 'reading';
-    choices.hidden = !(reading && offered);
-    reply.hidden = !reading;
-    farewell.hidden = state !== 'key';
-    over.hidden = state !== 'over';
+    const show = (element, shown) => {
+        element.hidden = !shown && element !== leaving;
+    };
+    show(choices, reading && offered);
+    show(reply, reading);
+    show(farewell, state === 'key');
+    show(over, state === 'over');
+}
+
+/** The focus is about to leave what holds it: that stays a moment, see HAND_OVER_MS. */
+function leaveFocus() {
+    leaving = CONTROLS.find((element) => element.contains(document.activeElement)) ?? null;
+    if (leaving !== null) {
+        document.body.dataset.handOver = ''; // for the tests: what shows is about to change
+    }
+}
+
+/** The focus moves to `control`; what it left goes once a screen reader has seen it move. */
+function focusAfterLeaving(control) {
+    control.focus();
+    clearTimeout(handOverEnds);
+    handOverEnds = setTimeout(() => {
+        leaving = null;
+        delete document.body.dataset.handOver;
+        setState(document.body.dataset.state);
+    }, HAND_OVER_MS);
 }
 
 /** Says in words why there is no game, in place of the game. */
@@ -91,6 +124,10 @@ function offerOptions(lines) {
 function settle(state) {
     const added = transcript.settle();
     setState(state);
+    if (focusWhenOffered !== null && offered) {
+        focusAfterLeaving(focusWhenOffered);
+        focusWhenOffered = null;
+    }
     if (added !== null) {
         fitPictures(added.querySelectorAll('.picture pre'));
     }
@@ -167,8 +204,9 @@ const page = {
         sent.clear();
         line.value = '';
         const since = performance.now();
+        leaveFocus();
         settle('key');
-        end.focus(); // a screen reader passes keys to a focused control, not to the page
+        focusAfterLeaving(end); // a screen reader passes keys to a focused control, not to the page
         const root = document.documentElement;
         return new Promise((resolve) => {
             const ended = (event) => {
@@ -211,13 +249,14 @@ function swallowNextClick() {
 }
 
 function gameOver(byKey) {
+    leaveFocus();
     setState('over');
     if (byKey) {
         // The button takes the keyboard once the key that ended the game is up, so that this
         // key cannot press it as well.
-        document.addEventListener('keyup', () => again.focus(), { once: true });
+        document.addEventListener('keyup', () => focusAfterLeaving(again), { once: true });
     } else {
-        again.focus();
+        focusAfterLeaving(again);
     }
 }
 
@@ -226,14 +265,14 @@ async function play() {
     transcript.clear();
     scrolledTo = null;
     offered = false;
+    leaveFocus();
     setState('playing');
     // With a keyboard the line takes what is typed at once; on a touch screen nothing opens the
     // on-screen keyboard until the player taps the line.
     if (navigator.maxTouchPoints === 0 && window.matchMedia('(pointer: fine)').matches) {
-        line.focus();
+        focusAfterLeaving(line);
     } else if (againHadFocus) {
-        choices.hidden = false;
-        buttons[0].focus(); // where the new game's first choice will be
+        focusWhenOffered = buttons[0]; // where the new game's first choice will be
     }
     try {
         const { default: startGame } = await import('./grimstep.js');

@@ -183,12 +183,16 @@ export class PageSession {
      * page's own clock then, in milliseconds since the navigation began.
      */
     waitForGame() {
-        return this.tab.waitFor((states) => states.includes(document.body.dataset.state) && performance.now(), WAITING);
+        // A hand-over of the focus (data-hand-over) ends with what shows changed: wait for it too.
+        return this.tab.waitFor(
+            (states) => states.includes(document.body.dataset.state) && !('handOver' in document.body.dataset) && performance.now(),
+            WAITING,
+        );
     }
 
     /** Waits until <body data-state> says `state`. */
     async waitForState(state) {
-        await this.tab.waitFor((wanted) => document.body.dataset.state === wanted, state);
+        await this.tab.waitFor((wanted) => document.body.dataset.state === wanted && !('handOver' in document.body.dataset), state);
     }
 
     /** After "Play again": the new game's screens are counted from its first. */
