@@ -131,11 +131,11 @@ export class ChromiumTab {
         return this.raw.locator(selector).nth(index).click({ timeout: WAIT_MS });
     }
 
-    tap(selector, index = 0) {
+    async tap(selector, index = 0) {
         if (!this.hasTouch) {
             throw new Error('this tab has no touch screen');
         }
-        return this.raw.locator(selector).nth(index).tap({ timeout: WAIT_MS });
+        await this.raw.locator(selector).nth(index).tap({ timeout: WAIT_MS });
     }
 
     async pointerDownUp(x, y, { touch = false } = {}) {

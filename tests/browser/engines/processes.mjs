@@ -67,10 +67,20 @@ export async function stopGroup(child) {
         }
     };
     signal('SIGTERM');
-    const gone = await Promise.race([child.exited.then(() => true), delay(3000).then(() => false)]);
+    const gone = await endsWithin(3000, child.exited);
     signal('SIGKILL');
     if (!gone) {
-        await Promise.race([child.exited, delay(3000)]);
+        await endsWithin(3000, child.exited);
+    }
+}
+
+/** Whether `promise` settles within `ms`; leaves no timer behind to hold node. */
+export async function endsWithin(ms, promise) {
+    try {
+        await within(ms, 'it', promise);
+        return true;
+    } catch {
+        return false;
     }
 }
 
@@ -119,12 +129,12 @@ export async function startDisplay(folder) {
 }
 
 /**
- * Gives the system's focus to the window whose title is `title` on `display`, as a click on it
- * would: a window without it gets no key events in some engines.
+ * Gives the system's focus to the window whose title holds `mark` (letters, digits and dashes) on
+ * `display`, as a click on it would: a window without it gets no key events in some engines.
  */
-export async function focusWindow(display, title) {
+export async function focusWindow(display, mark) {
     const options = { env: { ...env, DISPLAY: display }, timeout: START_MS };
-    const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', `^${title}$`], options);
+    const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', mark], options);
     const window = stdout.trim().split('\n').at(-1);
     await run('xdotool', ['windowfocus', '--sync', window], options);
     return window;
