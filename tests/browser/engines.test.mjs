@@ -11,7 +11,9 @@ before(async () => {
 });
 after(() => browsers?.close());
 
-for (const [name, size] of [['a desktop', DESKTOP], ...Object.entries(PHONES).map(([phone, options]) => [`a phone of ${phone}`, options])]) {
+const SIZES = [['a desktop', DESKTOP], ...Object.entries(PHONES).map(([phone, size]) => [`a phone of ${phone}`, size])];
+
+for (const [name, size] of SIZES) {
     test(`${name}: the viewport asked for, and touch as the tab says`, async () => {
         const tab = await browsers.newTab(size);
         await tab.goto(browsers.url);
@@ -66,7 +68,8 @@ test('what goes wrong on the page is one of the tab’s problems', async () => {
         ['a request off the site', /http:\/\/127\.0\.0\.2:9\/elsewhere\.png/],
     ];
     for (const [what, seen] of cases) {
-        assert.ok(tab.problems.some((problem) => seen.test(problem)), `${what} is missing from ${JSON.stringify(tab.problems)}`);
+        const seenOnce = tab.problems.some((problem) => seen.test(problem));
+        assert.ok(seenOnce, `${what} is missing from ${JSON.stringify(tab.problems)}`);
     }
     await tab.close();
 });

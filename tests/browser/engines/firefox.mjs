@@ -57,7 +57,11 @@ const QUIET = {
 const SERVICE_WORKERS = { 'dom.serviceWorkers.enabled': true, 'dom.serviceWorkers.testing.enabled': true };
 
 /** A touch screen: a coarse pointer, no hover, and a touch point. */
-const TOUCH_SCREEN = { 'dom.maxtouchpoints.testing.value': 1, 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 };
+const TOUCH_SCREEN = {
+    'dom.maxtouchpoints.testing.value': 1,
+    'ui.primaryPointerCapabilities': 1,
+    'ui.allPointerCapabilities': 1,
+};
 
 /** Requests that a reload or a closed tab cancels: no fault of the page. */
 const CANCELLED = ['NS_BINDING_ABORTED', 'NS_ERROR_ABORT'];

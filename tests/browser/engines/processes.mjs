@@ -16,9 +16,9 @@ const run = promisify(execFile);
 /** A fresh folder for one browser, and the environment that points it there; `remove` deletes it. */
 export async function ownFolder(engine) {
     const root = await mkdtemp(join(tmpdir(), `grimstep-${engine}-`));
-    const folders = { home: 'home', runtime: 'runtime', config: 'config', cache: 'cache', data: 'data', profile: 'profile' };
-    for (const [name, folder] of Object.entries(folders)) {
-        folders[name] = join(root, folder);
+    const folders = {};
+    for (const name of ['home', 'runtime', 'config', 'cache', 'data', 'profile']) {
+        folders[name] = join(root, name);
         await mkdir(folders[name], { mode: 0o700 });
     }
     return {
@@ -101,7 +101,8 @@ export async function within(ms, what, promise) {
 
 /** An X display of its own, big enough for any tab; resolves with its name (":N") and the server. */
 export async function startDisplay(folder) {
-    const xvfb = startGroup('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp', '-noreset'], {
+    const screen = ['-screen', '0', '1920x1200x24'];
+    const xvfb = startGroup('Xvfb', ['-displayfd', '3', ...screen, '-nolisten', 'tcp', '-noreset'], {
         env: folder.env,
         stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
     });

@@ -15,7 +15,17 @@ import { join } from 'node:path';
 
 import { chordValues, keyActions, X_ONLY } from './keys.mjs';
 import { settledPoint, watchProblems } from './in_page.mjs';
-import { delay, endsWithin, focusWindow, ownFolder, pressXKey, startDisplay, startGroup, START_MS, stopGroup } from './processes.mjs';
+import {
+    delay,
+    endsWithin,
+    focusWindow,
+    ownFolder,
+    pressXKey,
+    startDisplay,
+    startGroup,
+    START_MS,
+    stopGroup,
+} from './processes.mjs';
 import { freePort, WebDriver } from './webdriver.mjs';
 import { WAIT_MS, waitedInVain } from './timeouts.mjs';
 
@@ -176,7 +186,7 @@ class WebKitTab {
                 await new Promise((resolve) => setTimeout(resolve, poll));
             }
         };
-        const inPage = String(waitInPage).replace('FN', `(${fn})`);
+        const inPage = String(waitInPage).replace('FN', () => `(${fn})`);
         for (;;) {
             const left = until - Date.now();
             try {
