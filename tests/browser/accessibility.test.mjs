@@ -18,7 +18,7 @@ let browsers;
 let axeSource;
 let everyScene; // the screen of every scene, in number order
 before(async () => {
-    browsers = await openBrowsers();
+    browsers = await openBrowsers('chromium'); // Chromium's own accessibility tree
     axeSource = await readFile(`${env.GRIMSTEP_NPM_DIR}/node_modules/axe-core/axe.min.js`, 'utf8');
     everyScene = screensOf(await readFile(new URL('../screens/every_scene.out', import.meta.url), 'latin1'));
     assert.equal(everyScene.length, SCENE_COUNT);

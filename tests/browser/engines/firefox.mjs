@@ -66,13 +66,25 @@ const TOUCH_SCREEN = {
 /** Requests that a reload or a closed tab cancels: no fault of the page. */
 const CANCELLED = ['NS_BINDING_ABORTED', 'NS_ERROR_ABORT'];
 
+/**
+ * A Firefox in a fresh profile; tried once more, in another, if it does not answer in time (a busy
+ * machine can stall one start).
+ */
 async function startFirefox(folder, display, touch) {
+    try {
+        return await launchFirefox(folder, display, touch, 1);
+    } catch {
+        return launchFirefox(folder, display, touch, 2);
+    }
+}
+
+async function launchFirefox(folder, display, touch, attempt) {
     const puppeteer = fromPackages('puppeteer-core');
     return puppeteer.launch({
         browser: 'firefox',
         executablePath: env.GRIMSTEP_FIREFOX || '/usr/bin/firefox-esr',
         headless: false,
-        userDataDir: join(folder.profile, touch ? 'touch' : 'mouse'),
+        userDataDir: join(folder.profile, `${touch ? 'touch' : 'mouse'}-${attempt}`),
         args: ['--width=1600', '--height=1100'],
         env: { ...folder.env, DISPLAY: display.name, MOZ_CRASHREPORTER_DISABLE: '1' },
         extraPrefsFirefox: { ...QUIET, ...SERVICE_WORKERS, ...(touch ? TOUCH_SCREEN : {}) },

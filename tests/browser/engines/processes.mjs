@@ -38,9 +38,25 @@ export async function ownFolder(engine) {
     };
 }
 
+/** The groups started and still running: killed when node exits, however the test ended. */
+const running = new Set();
+process.on('exit', () => {
+    for (const child of running) {
+        try {
+            process.kill(-child.pid, 'SIGKILL');
+        } catch {
+            // already gone
+        }
+    }
+});
+
 /** Starts `command` in a process group of its own; its output is kept for when it fails. */
 export function startGroup(command, args, options = {}) {
     const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], detached: true, ...options });
+    if (child.pid !== undefined) {
+        running.add(child);
+        child.once('exit', () => running.delete(child));
+    }
     child.output = '';
     for (const stream of [child.stdout, child.stderr]) {
         stream?.on('data', (data) => {
