@@ -19,7 +19,7 @@ let axeSource;
 let everyScene; // the screen of every scene, in number order
 let marks; // the story's pictures: where each is in its scene's text, its strokes and description
 before(async () => {
-    browsers = await openBrowsers();
+    browsers = await openBrowsers('chromium'); // Chromium's own accessibility tree
     axeSource = await readFile(`${env.GRIMSTEP_NPM_DIR}/node_modules/axe-core/axe.min.js`, 'utf8');
     everyScene = screensOf(await readFile(new URL('../screens/every_scene.out', import.meta.url), 'latin1'));
     assert.equal(everyScene.length, SCENE_COUNT);

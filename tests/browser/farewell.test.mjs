@@ -42,7 +42,7 @@ test('the typed line: Ctrl-U clears it, Ctrl-D on an empty line ends the input',
     await session.close();
 });
 
-test('the final wait: keys typed ahead, a lone Shift, Ctrl or Alt do not end it; a key does; then play again', async () => {
+test('the final wait: keys typed ahead, a lone Shift, Ctrl or Alt do not end it; a key does; play again', async () => {
     const session = await browsers.newSession();
     const { tab } = session;
     await session.newScreens();
@@ -70,7 +70,8 @@ test('the final wait: keys typed ahead, a lone Shift, Ctrl or Alt do not end it;
     assert.equal(await session.state(), 'reading');
     const [first] = await session.newScreens();
     assert.ok(startAgain.startsWith(first));
-    assert.equal(await tab.evaluate(() => document.querySelectorAll('#log .screen').length), 1, 'a new game, on a clear page');
+    const screens = await tab.evaluate(() => document.querySelectorAll('#log .screen').length);
+    assert.equal(screens, 1, 'a new game, on a clear page');
     assert.ok(!(await pageNow(tab)).overShows);
     await session.close();
 });

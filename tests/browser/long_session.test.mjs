@@ -12,7 +12,7 @@ const KEPT_SCREENS = 200;
 
 let browsers;
 before(async () => {
-    browsers = await openBrowsers();
+    browsers = await openBrowsers('chromium'); // it drives playwright's page itself
 });
 after(() => browsers?.close());
 

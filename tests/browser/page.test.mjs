@@ -15,7 +15,7 @@ const SITE_LIMIT = 150 * 1024;
 let browsers;
 let startAgain; // the expected output of a play-through that begins on the first screen
 before(async () => {
-    browsers = await openBrowsers();
+    browsers = await openBrowsers('chromium'); // blocked requests and the policy's refusals, as Chromium tells them
     startAgain = await expectedOutput('start_again');
 });
 after(() => browsers?.close());

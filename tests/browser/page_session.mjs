@@ -54,8 +54,8 @@ export async function openBrowsers(engine = ENGINE) {
         startMs: browser.startMs,
         newTab: (options = DESKTOP) => browser.newTab(options),
         newSession: async (options = DESKTOP) => PageSession.open(await browser.newTab(options), site.url),
-        newContext: (options = DESKTOP) =>
-            browser.raw.newContext({ viewport: { width: options.width, height: options.height }, hasTouch: options.touch }),
+        newContext: ({ width, height, touch } = DESKTOP) =>
+            browser.raw.newContext({ viewport: { width, height }, hasTouch: touch }),
         close: async () => {
             try {
                 await browser.close();
@@ -101,7 +101,10 @@ export async function openBrowser(t, folder = env.GRIMSTEP_SITE) {
     return {
         url: site.url,
         context,
-        newSession: async () => PageSession.open(await ChromiumTab.open(await context.newPage(), { onlyFrom: site.url }), site.url),
+        newSession: async () => {
+            const tab = await ChromiumTab.open(await context.newPage(), { onlyFrom: site.url });
+            return PageSession.open(tab, site.url);
+        },
         stopSite,
     };
 }
@@ -246,7 +249,9 @@ export class PageSession {
 
     /** The labels of the option buttons, as a screen reader and a player read them. */
     buttonLabels() {
-        return this.tab.evaluate(() => Array.from(document.querySelectorAll('#choices button'), (button) => button.textContent));
+        return this.tab.evaluate(() =>
+            Array.from(document.querySelectorAll('#choices button'), (button) => button.textContent),
+        );
     }
 
     /** Closes the tab, and fails if anything went wrong on it. */

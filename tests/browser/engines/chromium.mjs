@@ -24,7 +24,10 @@ export const CHROMIUM_ARGUMENTS = [
 
 /** The driver, and where Debian's Chromium is (run.sh says; else the usual place). */
 export function playwright() {
-    return { chromium: fromPackages('playwright-core').chromium, executablePath: env.GRIMSTEP_CHROMIUM || '/usr/bin/chromium' };
+    return {
+        chromium: fromPackages('playwright-core').chromium,
+        executablePath: env.GRIMSTEP_CHROMIUM || '/usr/bin/chromium',
+    };
 }
 
 export async function launch({ onlyFrom } = {}) {
@@ -32,7 +35,8 @@ export async function launch({ onlyFrom } = {}) {
     const { chromium, executablePath } = playwright();
     let browser;
     try {
-        browser = await chromium.launch({ executablePath, args: CHROMIUM_ARGUMENTS, env: folder.env, timeout: START_MS });
+        const args = CHROMIUM_ARGUMENTS;
+        browser = await chromium.launch({ executablePath, args, env: folder.env, timeout: START_MS });
     } catch (error) {
         await folder.remove();
         throw error;
@@ -131,11 +135,11 @@ export class ChromiumTab {
         return this.raw.locator(selector).nth(index).click({ timeout: WAIT_MS });
     }
 
-    tap(selector, index = 0) {
+    async tap(selector, index = 0) {
         if (!this.hasTouch) {
             throw new Error('this tab has no touch screen');
         }
-        return this.raw.locator(selector).nth(index).tap({ timeout: WAIT_MS });
+        await this.raw.locator(selector).nth(index).tap({ timeout: WAIT_MS });
     }
 
     async pointerDownUp(x, y, { touch = false } = {}) {

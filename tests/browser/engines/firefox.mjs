@@ -57,18 +57,34 @@ const QUIET = {
 const SERVICE_WORKERS = { 'dom.serviceWorkers.enabled': true, 'dom.serviceWorkers.testing.enabled': true };
 
 /** A touch screen: a coarse pointer, no hover, and a touch point. */
-const TOUCH_SCREEN = { 'dom.maxtouchpoints.testing.value': 1, 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 };
+const TOUCH_SCREEN = {
+    'dom.maxtouchpoints.testing.value': 1,
+    'ui.primaryPointerCapabilities': 1,
+    'ui.allPointerCapabilities': 1,
+};
 
 /** Requests that a reload or a closed tab cancels: no fault of the page. */
 const CANCELLED = ['NS_BINDING_ABORTED', 'NS_ERROR_ABORT'];
 
+/**
+ * A Firefox in a fresh profile; tried once more, in another, if it does not answer in time (a busy
+ * machine can stall one start).
+ */
 async function startFirefox(folder, display, touch) {
+    try {
+        return await launchFirefox(folder, display, touch, 1);
+    } catch {
+        return launchFirefox(folder, display, touch, 2);
+    }
+}
+
+async function launchFirefox(folder, display, touch, attempt) {
     const puppeteer = fromPackages('puppeteer-core');
     return puppeteer.launch({
         browser: 'firefox',
         executablePath: env.GRIMSTEP_FIREFOX || '/usr/bin/firefox-esr',
         headless: false,
-        userDataDir: join(folder.profile, touch ? 'touch' : 'mouse'),
+        userDataDir: join(folder.profile, `${touch ? 'touch' : 'mouse'}-${attempt}`),
         args: ['--width=1600', '--height=1100'],
         env: { ...folder.env, DISPLAY: display.name, MOZ_CRASHREPORTER_DISABLE: '1' },
         extraPrefsFirefox: { ...QUIET, ...SERVICE_WORKERS, ...(touch ? TOUCH_SCREEN : {}) },
@@ -98,6 +114,7 @@ export async function launch({ onlyFrom } = {}) {
     const folder = await ownFolder('firefox');
     const firefoxes = new Map(); // touch or not -> the Firefox started for it (a promise)
     let display = null;
+    const keyboard = { owner: null }; // the tab whose window has the display's focus
     const close = async () => {
         try {
             for (const starting of firefoxes.values()) {
@@ -136,7 +153,7 @@ export async function launch({ onlyFrom } = {}) {
                 const page = await context.newPage();
                 await page.setViewport({ width, height, hasTouch: touch });
                 await page.evaluateOnNewDocument(reportRefusals);
-                return new FirefoxTab(page, context, { display: display.name, onlyFrom, hasTouch: touch });
+                return new FirefoxTab(page, context, { display: display.name, keyboard, onlyFrom, hasTouch: touch });
             } catch (error) {
                 await context.close();
                 throw error;
@@ -148,14 +165,14 @@ export async function launch({ onlyFrom } = {}) {
 
 /** A tab over a puppeteer Page in Firefox. */
 class FirefoxTab {
-    constructor(page, context, { display, onlyFrom, hasTouch }) {
+    constructor(page, context, { display, keyboard, onlyFrom, hasTouch }) {
         this.engine = 'firefox';
         this.raw = page;
         this.context = context;
         this.display = display;
         this.hasTouch = hasTouch;
         this.problems = [];
-        this.windowFocused = false;
+        this.keyboard = keyboard;
         page.on('console', (message) => {
             if (message.type() === 'error') {
                 this.problems.push(`console error: ${message.text()}`);
@@ -209,9 +226,13 @@ class FirefoxTab {
         return this.raw.evaluate((inserted) => document.execCommand('insertText', false, inserted), text);
     }
 
-    /** Gives this tab's window the system's focus, once: its title names it while xdotool looks. */
+    /**
+     * Gives this tab's window the system's focus, unless it has it: its title names it while
+     * xdotool looks. (A bare X server gives the keys to the window under the pointer, which need
+     * not be this tab's when a touch Firefox has a window too.)
+     */
     async focusWindow() {
-        if (this.windowFocused) {
+        if (this.keyboard.owner === this) {
             return;
         }
         await this.raw.bringToFront();
@@ -222,13 +243,13 @@ class FirefoxTab {
             return was;
         }, mark);
         try {
-            await focusWindow(this.display, `${mark}.*`);
+            await focusWindow(this.display, mark);
         } finally {
             await this.raw.evaluate((was) => {
                 document.title = was;
             }, title);
         }
-        this.windowFocused = true;
+        this.keyboard.owner = this;
     }
 
     async press(key) {
@@ -268,6 +289,9 @@ class FirefoxTab {
     }
 
     async close() {
+        if (this.keyboard.owner === this) {
+            this.keyboard.owner = null;
+        }
         try {
             await this.raw.close();
         } finally {

@@ -45,7 +45,8 @@ export async function settledPoint({ selector, index }) {
     const [x, y] = [Math.floor(point.x), Math.floor(point.y)];
     const onTop = document.elementFromPoint(x, y);
     if (onTop !== null && onTop !== element && !element.contains(onTop)) {
-        return { error: `"${selector}" (${index}) is under <${onTop.localName} ${onTop.id ? `id="${onTop.id}"` : ''}>` };
+        const what = onTop.id ? `${onTop.localName}#${onTop.id}` : onTop.localName;
+        return { error: `"${selector}" (${index}) is under ${what}` };
     }
     return { x, y };
 }
@@ -75,9 +76,10 @@ export function watchProblems() {
     window.addEventListener('unhandledrejection', (event) =>
         problems.push(`uncaught: ${event.reason?.message ?? event.reason}`),
     );
-    document.addEventListener('securitypolicyviolation', (event) =>
-        problems.push(`console error: refused by the Content-Security-Policy: ${event.effectiveDirective} ${event.blockedURI}`),
-    );
+    document.addEventListener('securitypolicyviolation', (event) => {
+        const refused = `${event.effectiveDirective} ${event.blockedURI}`;
+        problems.push(`console error: refused by the Content-Security-Policy: ${refused}`);
+    });
     const consoleError = console.error;
     console.error = (...parts) => {
         problems.push(`console error: ${parts.map(String).join(' ')}`);

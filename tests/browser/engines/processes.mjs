@@ -16,9 +16,9 @@ const run = promisify(execFile);
 /** A fresh folder for one browser, and the environment that points it there; `remove` deletes it. */
 export async function ownFolder(engine) {
     const root = await mkdtemp(join(tmpdir(), `grimstep-${engine}-`));
-    const folders = { home: 'home', runtime: 'runtime', config: 'config', cache: 'cache', data: 'data', profile: 'profile' };
-    for (const [name, folder] of Object.entries(folders)) {
-        folders[name] = join(root, folder);
+    const folders = {};
+    for (const name of ['home', 'runtime', 'config', 'cache', 'data', 'profile']) {
+        folders[name] = join(root, name);
         await mkdir(folders[name], { mode: 0o700 });
     }
     return {
@@ -38,9 +38,25 @@ export async function ownFolder(engine) {
     };
 }
 
+/** The groups started and still running: killed when node exits, however the test ended. */
+const running = new Set();
+process.on('exit', () => {
+    for (const child of running) {
+        try {
+            process.kill(-child.pid, 'SIGKILL');
+        } catch {
+            // already gone
+        }
+    }
+});
+
 /** Starts `command` in a process group of its own; its output is kept for when it fails. */
 export function startGroup(command, args, options = {}) {
     const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], detached: true, ...options });
+    if (child.pid !== undefined) {
+        running.add(child);
+        child.once('exit', () => running.delete(child));
+    }
     child.output = '';
     for (const stream of [child.stdout, child.stderr]) {
         stream?.on('data', (data) => {
@@ -67,10 +83,20 @@ export async function stopGroup(child) {
         }
     };
     signal('SIGTERM');
-    const gone = await Promise.race([child.exited.then(() => true), delay(3000).then(() => false)]);
+    const gone = await endsWithin(3000, child.exited);
     signal('SIGKILL');
     if (!gone) {
-        await Promise.race([child.exited, delay(3000)]);
+        await endsWithin(3000, child.exited);
+    }
+}
+
+/** Whether `promise` settles within `ms`; leaves no timer behind to hold node. */
+export async function endsWithin(ms, promise) {
+    try {
+        await within(ms, 'it', promise);
+        return true;
+    } catch {
+        return false;
     }
 }
 
@@ -91,7 +117,8 @@ export async function within(ms, what, promise) {
 
 /** An X display of its own, big enough for any tab; resolves with its name (":N") and the server. */
 export async function startDisplay(folder) {
-    const xvfb = startGroup('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp', '-noreset'], {
+    const screen = ['-screen', '0', '1920x1200x24'];
+    const xvfb = startGroup('Xvfb', ['-displayfd', '3', ...screen, '-nolisten', 'tcp', '-noreset'], {
         env: folder.env,
         stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
     });
@@ -119,12 +146,12 @@ export async function startDisplay(folder) {
 }
 
 /**
- * Gives the system's focus to the window whose title is `title` on `display`, as a click on it
- * would: a window without it gets no key events in some engines.
+ * Gives the system's focus to the window whose title holds `mark` (letters, digits and dashes) on
+ * `display`, as a click on it would: a window without it gets no key events in some engines.
  */
-export async function focusWindow(display, title) {
+export async function focusWindow(display, mark) {
     const options = { env: { ...env, DISPLAY: display }, timeout: START_MS };
-    const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', `^${title}$`], options);
+    const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', mark], options);
     const window = stdout.trim().split('\n').at(-1);
     await run('xdotool', ['windowfocus', '--sync', window], options);
     return window;
