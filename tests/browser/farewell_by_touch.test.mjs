@@ -9,7 +9,7 @@ import { openBrowsers, PHONES } from './page_session.mjs';
 
 let browsers;
 before(async () => {
-    browsers = await openBrowsers();
+    browsers = await openBrowsers('chromium'); // touch through Chromium's own protocol
 });
 after(() => browsers?.close());
 
