@@ -32,9 +32,11 @@ function drawn(tab) {
         sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
         pictures: Array.from(document.querySelectorAll('#log .newest .picture'), (picture) => {
             const strokes = picture.querySelector('pre');
+            const description = picture.querySelector('[data-page-only]');
             return {
                 text: strokes.textContent,
-                description: picture.querySelector('[data-page-only]')?.textContent,
+                // Only what a screen reader can see: not inside anything hidden from it.
+                description: description?.closest('[aria-hidden="true"]') === null && description.checkVisibility() ? description.textContent : null,
                 hidden: strokes.getAttribute('aria-hidden') === 'true',
                 tooWide: strokes.scrollWidth - strokes.clientWidth,
                 fontSize: getComputedStyle(strokes).fontSize,
