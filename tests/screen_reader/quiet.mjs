@@ -24,3 +24,15 @@ export async function waitForQuiet(speech, { quiet = 2500, timeout = 60000, ever
         await sleep(every);
     }
 }
+
+/**
+ * Waits for what an action makes Orca say: until a message is queued after `mark` (at most
+ * `start` ms: silence may be what happens), then until speech has been quiet for `quiet` ms.
+ */
+export async function waitForSpeech(speech, mark, { start = 30000, quiet = 2500, timeout = 120000, every = 150 } = {}) {
+    const started = Date.now();
+    while (speech.since(mark).length === 0 && Date.now() - started < start) {
+        await sleep(every);
+    }
+    await waitForQuiet(speech, { quiet, timeout, every });
+}

@@ -78,9 +78,11 @@ function focusButton(label, attributes = {}) {
     return button;
 }
 
-// &order=focus-first: the new control is shown and focused before the focused one is hidden.
+// &order=focus-first: the new control is shown and focused before the focused one is hidden, in
+// the same task; &order=defer: the focused one is hidden 600 ms after the new one took the focus.
 // Otherwise the focused one goes first, as a page that swaps them in one step does.
-const focusFirst = params.get('order') === 'focus-first';
+const order = params.get('order') ?? 'hide-first';
+const focusFirst = order !== 'hide-first';
 
 /** Shows `nodes` in #extra in place of what is there, and focuses the button among them. */
 function swapControls(nodes) {
@@ -94,8 +96,10 @@ function swapControls(nodes) {
         hideOld();
     }
     extra.querySelector('button:last-of-type').focus();
-    if (focusFirst) {
+    if (order === 'focus-first') {
         hideOld();
+    } else if (order === 'defer') {
+        setTimeout(hideOld, 600);
     }
 }
 
@@ -123,6 +127,10 @@ const ENDINGS = {
         return [dialog];
     },
     labelledby: () => [element('p', 'The game is over.', { id: 'over-text' }), focusButton('Play again', { id: 'again', 'aria-labelledby': 'over-text again' })],
+    hiddenlabel: () => [
+        element('p', 'The game is over.', { id: 'over-text', 'aria-hidden': 'true' }),
+        focusButton('Play again', { id: 'again', 'aria-labelledby': 'over-text again' }),
+    ],
     label: () => [element('p', 'The game is over.', { 'aria-hidden': 'true' }), focusButton('Play again', { 'aria-label': 'The game is over. Play again' })],
 };
 
