@@ -73,6 +73,9 @@ function expectedOf(step) {
 /** A pattern's words as read in a message. */
 const shownWords = (words) => words.map((word) => (typeof word === 'string' ? word : '…')).join(' ');
 
+/** Whether a part is long enough to be counted: "1. ..." and two blank options could be anything. */
+const distinctive = (part) => part.words.filter((word) => typeof word === 'string').length >= 4;
+
 /**
  * What went wrong in one step: `messages` are those the speech server had from the step on;
  * `earlier` the parts of earlier steps (heard again is a fault, unless this step brings them too).
@@ -105,7 +108,7 @@ function faultsOf(messages, { parts, strokes }, earlier) {
         at = found[0].end;
         const times = occurrences(words, part.words).length;
         const expectedTimes = parts.filter((other) => shownWords(other.words) === shownWords(part.words)).length;
-        if (times > expectedTimes) {
+        if (distinctive(part) && times > expectedTimes) {
             faults.push(`${part.label} was heard ${times} times: "${shownWords(part.words)}"`);
         }
         // Heard across two messages is heard whole only if neither was cut.
@@ -116,8 +119,7 @@ function faultsOf(messages, { parts, strokes }, earlier) {
     }
     const own = new Set(parts.map((part) => shownWords(part.words)));
     for (const part of earlier) {
-        // Short parts (a few words) could be heard by chance; an earlier screen's are long enough.
-        if (part.words.length >= 4 && !own.has(shownWords(part.words)) && occurrences(words, part.words).length > 0) {
+        if (distinctive(part) && !own.has(shownWords(part.words)) && occurrences(words, part.words).length > 0) {
             faults.push(`${part.label}, of an earlier screen, was heard again: "${shownWords(part.words)}"`);
             own.add(shownWords(part.words));
         }
@@ -184,5 +186,7 @@ test('Orca in Firefox speaks every screen of the route once, whole, in order, an
         }
         t.diagnostic(`run ${run} took ${((Date.now() - started) / 1000).toFixed(0)} s`);
     }
-    assert.deepEqual(faults, [], `what was played, step by step:\n${report.join('\n')}\n\nfaults:\n${faults.join('\n')}`);
+    if (faults.length > 0) {
+        assert.fail(`what was played, step by step:\n${report.join('\n')}\n\nfaults:\n${faults.join('\n')}`);
+    }
 });
