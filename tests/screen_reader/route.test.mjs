@@ -11,16 +11,8 @@ import { after, before, test } from 'node:test';
 
 import { serveSite } from '../../app/web/serve.mjs';
 import { Desktop } from './desktop.mjs';
-import {
-    everyScene,
-    farewellPrompt,
-    occurrences,
-    picturesOfStory,
-    refusedComplaint,
-    spokenScreen,
-    strokesHeard,
-    wordsOf,
-} from './expected_speech.mjs';
+import { everyScene, farewellPrompt, picturesOfStory, refusedComplaint, spokenScreen, wordsOf } from './expected_speech.mjs';
+import { faultsOf, shownWords } from './faults.mjs';
 import { waitForSpeech } from './quiet.mjs';
 import { describeMessages, SpeechLog } from './speech_log.mjs';
 
@@ -70,73 +62,16 @@ function expectedOf(step) {
     return { parts, strokes };
 }
 
-/** A pattern's words as read in a message. */
-const shownWords = (words) => words.map((word) => (typeof word === 'string' ? word : '…')).join(' ');
-
-/** Whether a part is long enough to be counted: "1. ..." and two blank options could be anything. */
-const distinctive = (part) => part.words.filter((word) => typeof word === 'string').length >= 4;
-
-/**
- * What went wrong in one step: `messages` are those the speech server had from the step on;
- * `earlier` the parts of earlier steps (heard again is a fault, unless this step brings them too).
- */
-function faultsOf(messages, { parts, strokes }, earlier) {
-    const faults = [];
-    // The words heard, message by message; a message cut off counts up to where it was cut.
-    const words = [];
-    const owner = [];
-    for (const [index, message] of messages.entries()) {
-        for (const word of wordsOf(message.heard)) {
-            words.push(word);
-            owner.push(index);
-        }
-    }
-    let at = 0;
-    for (const part of parts) {
-        const found = occurrences(words, part.words, at);
-        if (found.length === 0) {
-            const cut = messages.find((m) => m.outcome === 'cut' && occurrences(wordsOf(m.text), part.words).length > 0);
-            const dropped = messages.find((m) => m.outcome === 'dropped' && occurrences(wordsOf(m.text), part.words).length > 0);
-            const anywhere = occurrences(words, part.words).length > 0;
-            faults.push(
-                `${part.label} ${
-                    cut ? 'was cut off' : dropped ? 'was dropped unheard' : anywhere ? 'was heard out of order' : 'was not heard'
-                }: "${shownWords(part.words)}"`,
-            );
-            continue;
-        }
-        at = found[0].end;
-        const times = occurrences(words, part.words).length;
-        const expectedTimes = parts.filter((other) => shownWords(other.words) === shownWords(part.words)).length;
-        if (distinctive(part) && times > expectedTimes) {
-            faults.push(`${part.label} was heard ${times} times: "${shownWords(part.words)}"`);
-        }
-        // Heard across two messages is heard whole only if neither was cut.
-        const across = new Set(owner.slice(found[0].start, found[0].end));
-        if ([...across].some((index) => messages[index].outcome === 'cut')) {
-            faults.push(`${part.label} was cut off: "${shownWords(part.words)}"`);
-        }
-    }
-    const own = new Set(parts.map((part) => shownWords(part.words)));
-    for (const part of earlier) {
-        if (distinctive(part) && !own.has(shownWords(part.words)) && occurrences(words, part.words).length > 0) {
-            faults.push(`${part.label}, of an earlier screen, was heard again: "${shownWords(part.words)}"`);
-            own.add(shownWords(part.words));
-        }
-    }
-    const heardText = messages.map((m) => m.heard).join('\n');
-    for (const line of strokesHeard(heardText, strokes)) {
-        faults.push(`a drawing's strokes were heard: "${line}"`);
-    }
-    return faults;
-}
-
 let desktop;
 let server;
 before(async () => {
     server = await serveSite(site);
     desktop = new Desktop(process.env.GRIMSTEP_KEEP_SCREEN_READER_LOGS === '1');
+    // Whatever ends this run, the desktop's processes end with it (they run in groups of their own).
     process.on('exit', () => desktop.killNow());
+    for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+        process.once(signal, () => process.exit(1));
+    }
     await desktop.startAll();
 });
 after(async () => {

@@ -67,6 +67,9 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 
 const desktop = new Desktop(true);
 process.on('exit', () => desktop.killNow());
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+    process.once(signal, () => process.exit(1));
+}
 const skipped = () => (desktop.orcaLogText().match(/Skipping object event due to more recent/g) ?? []).length;
 try {
     await desktop.startAll();
