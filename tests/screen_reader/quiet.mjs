@@ -26,13 +26,30 @@ export async function waitForQuiet(speech, { quiet = 2500, timeout = 60000, ever
 }
 
 /**
- * Waits for what an action makes Orca say: until a message is queued after `mark` (at most
- * `start` ms: silence may be what happens), then until speech has been quiet for `quiet` ms.
+ * Waits for what an action makes Orca say, from `mark` on: until `heard(messages)` says all that
+ * was awaited has been heard and speech has then been quiet for `quiet` ms, or, when it never
+ * is, until speech has been quiet for `patience` ms (a slow machine may pause that long between
+ * Orca's messages; a fault shows itself after that wait).
  */
-export async function waitForSpeech(speech, mark, { start = 30000, quiet = 2500, timeout = 120000, every = 150 } = {}) {
+export async function waitForSpeech(speech, mark, { heard = () => true, quiet = 2500, patience = 10000, timeout = 180000, every = 150 } = {}) {
     const started = Date.now();
-    while (speech.since(mark).length === 0 && Date.now() - started < start) {
+    let seen = '';
+    let changedAt = Date.now();
+    for (;;) {
+        const messages = speech.since(mark);
+        const state = messages.map((m) => m.outcome).join();
+        if (state !== seen) {
+            seen = state;
+            changedAt = Date.now();
+        }
+        const silent = !messages.some((m) => m.outcome === 'playing');
+        const quietFor = Date.now() - changedAt;
+        if (silent && quietFor >= (heard(messages) ? quiet : patience)) {
+            return messages;
+        }
+        if (Date.now() - started > timeout) {
+            throw new Error(`speech was not over after ${timeout} ms`);
+        }
         await sleep(every);
     }
-    await waitForQuiet(speech, { quiet, timeout, every });
 }

@@ -102,9 +102,10 @@ test('Orca in Firefox speaks every screen of the route once, whole, in order, an
                 what = `${step.key} pressed`;
                 await desktop.press(step.key);
             }
-            await waitForSpeech(speech, mark, { quiet: 2500, timeout: 120000 });
-            const messages = speech.since(mark);
             const expected = expectedOf(step);
+            const messages = await waitForSpeech(speech, mark, {
+                heard: (sofar) => faultsOf(sofar, expected, []).length === 0,
+            });
             const stepFaults = faultsOf(messages, expected, earlier);
             earlier.push(...expected.parts);
             const where = `run ${run}, ${what}`;
