@@ -201,17 +201,16 @@ export class Desktop {
 
     async startAll() {
         // 1. The display: Xvfb writes the number of the display it took to the file descriptor given.
-        const xvfb = this.start('xvfb', 'Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
-            stdout: 'pipe',
-        });
+        const xvfbArguments = ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'];
+        const xvfb = this.start('xvfb', 'Xvfb', xvfbArguments, { stdout: 'pipe' });
         const [, display] = await readUntil(xvfb.stdout, /^(\d+)\n/, 'Xvfb to take a display');
         this.env.DISPLAY = `:${display}`;
 
         // 2. The session bus, at our own socket.
         const busSocket = join(this.runtime, 'bus');
-        const dbus = this.start('dbus', 'dbus-daemon', ['--session', '--nofork', '--nopidfile', `--address=unix:path=${busSocket}`, '--print-address=1'], {
-            stdout: 'pipe',
-        });
+        const busArguments = ['--session', '--nofork', '--nopidfile', '--print-address=1'];
+        busArguments.push(`--address=unix:path=${busSocket}`);
+        const dbus = this.start('dbus', 'dbus-daemon', busArguments, { stdout: 'pipe' });
         await readUntil(dbus.stdout, /unix:path=/, 'the session bus');
         this.env.DBUS_SESSION_BUS_ADDRESS = `unix:path=${busSocket}`;
 
@@ -260,11 +259,22 @@ export class Desktop {
         mkdirSync(orcaPrefs);
         writeFileSync(
             join(orcaPrefs, 'user-settings.conf'),
-            JSON.stringify({ general: ORCA_SETTINGS, profiles: { default: { profile: ['Default', 'default'] } }, pronunciations: {}, keybindings: {} }, null, 2),
+            JSON.stringify(
+                {
+                    general: ORCA_SETTINGS,
+                    profiles: { default: { profile: ['Default', 'default'] } },
+                    pronunciations: {},
+                    keybindings: {},
+                },
+                null,
+                2,
+            ),
         );
         this.start('orca', 'orca', ['--replace', `--debug-file=${this.orcaLog}`, '-u', orcaPrefs]);
         // Orca is ready once it has said so through the speech server ("Screen reader on.").
-        await waitFor('Orca to start speaking', () => this.speechLogText().includes('Screen reader on'), { timeout: 60000 });
+        await waitFor('Orca to start speaking', () => this.speechLogText().includes('Screen reader on'), {
+            timeout: 60000,
+        });
     }
 
     /** Whether the session bus has `name` (org.a11y.Bus, ...). */
@@ -272,7 +282,13 @@ export class Desktop {
         try {
             const out = execFileSync(
                 'dbus-send',
-                ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus.ListNames'],
+                [
+                    '--session',
+                    '--print-reply',
+                    '--dest=org.freedesktop.DBus',
+                    '/org/freedesktop/DBus',
+                    'org.freedesktop.DBus.ListNames',
+                ],
                 { env: this.env, encoding: 'utf8', timeout: 5000 },
             );
             return out.includes(`"${name}"`);
@@ -301,19 +317,17 @@ export class Desktop {
     async openFirefox(url) {
         const profile = join(this.dir, 'firefox-profile');
         mkdirSync(profile);
-        const prefs = Object.entries(FIREFOX_PREFS).map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});`);
+        const prefs = Object.entries(FIREFOX_PREFS).map(
+            ([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});`,
+        );
         writeFileSync(join(profile, 'user.js'), `${prefs.join('\n')}\n`);
-        this.firefox = this.start('firefox', 'firefox-esr', ['--no-remote', '--new-instance', '--profile', profile, '--kiosk', url], {
-            env: { MOZ_ENABLE_WAYLAND: '0' },
-        });
+        const firefoxArguments = ['--no-remote', '--new-instance', '--profile', profile, '--kiosk', url];
+        this.firefox = this.start('firefox', 'firefox-esr', firefoxArguments, { env: { MOZ_ENABLE_WAYLAND: '0' } });
         this.firefoxWindow = await waitFor(
             'the Firefox window',
             () => {
                 try {
-                    return execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'firefox'], { env: this.env, encoding: 'utf8' })
-                        .trim()
-                        .split('\n')
-                        .at(-1);
+                    return this.xdotool(['search', '--onlyvisible', '--class', 'firefox']).trim().split('\n').at(-1);
                 } catch {
                     return null;
                 }

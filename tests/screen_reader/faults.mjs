@@ -28,14 +28,17 @@ export function faultsOf(messages, { parts, strokes }, earlier) {
     for (const part of parts) {
         const found = occurrences(words, part.words, at);
         if (found.length === 0) {
-            const cut = messages.find((m) => m.outcome === 'cut' && occurrences(wordsOf(m.text), part.words).length > 0);
-            const dropped = messages.find((m) => m.outcome === 'dropped' && occurrences(wordsOf(m.text), part.words).length > 0);
-            const anywhere = occurrences(words, part.words).length > 0;
-            faults.push(
-                `${part.label} ${
-                    cut ? 'was cut off' : dropped ? 'was dropped unheard' : anywhere ? 'was heard out of order' : 'was not heard'
-                }: "${shownWords(part.words)}"`,
-            );
+            const sent = (outcome) =>
+                messages.some((m) => m.outcome === outcome && occurrences(wordsOf(m.text), part.words).length > 0);
+            let what = 'was not heard';
+            if (sent('cut')) {
+                what = 'was cut off';
+            } else if (sent('dropped')) {
+                what = 'was dropped unheard';
+            } else if (occurrences(words, part.words).length > 0) {
+                what = 'was heard out of order';
+            }
+            faults.push(`${part.label} ${what}: "${shownWords(part.words)}"`);
             continue;
         }
         at = found[0].end;

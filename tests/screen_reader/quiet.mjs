@@ -31,7 +31,11 @@ export async function waitForQuiet(speech, { quiet = 2500, timeout = 60000, ever
  * is, until speech has been quiet for `patience` ms (a slow machine may pause that long between
  * Orca's messages; a fault shows itself after that wait).
  */
-export async function waitForSpeech(speech, mark, { heard = () => true, quiet = 2500, patience = 10000, timeout = 180000, every = 150 } = {}) {
+export async function waitForSpeech(
+    speech,
+    mark,
+    { heard = () => true, quiet = 2500, patience = 10000, timeout = 180000, every = 150 } = {},
+) {
     const started = Date.now();
     let seen = '';
     let changedAt = Date.now();

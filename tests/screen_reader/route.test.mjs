@@ -11,7 +11,14 @@ import { after, before, test } from 'node:test';
 
 import { serveSite } from '../../app/web/serve.mjs';
 import { Desktop } from './desktop.mjs';
-import { everyScene, farewellPrompt, picturesOfStory, refusedComplaint, spokenScreen, wordsOf } from './expected_speech.mjs';
+import {
+    everyScene,
+    farewellPrompt,
+    picturesOfStory,
+    refusedComplaint,
+    spokenScreen,
+    wordsOf,
+} from './expected_speech.mjs';
 import { faultsOf, shownWords } from './faults.mjs';
 import { waitForSpeech } from './quiet.mjs';
 import { describeMessages, SpeechLog } from './speech_log.mjs';

@@ -149,17 +149,6 @@ export class SpeechLog {
         return this.messages;
     }
 
-    /** The time of day (ms) of the last thing the speech server did for Orca. */
-    lastActivity() {
-        const last = this.messages.at(-1);
-        return Math.max(0, ...this.messages.flatMap((m) => [m.queuedAt, m.beganAt ?? 0, m.endedAt ?? 0]), last?.queuedAt ?? 0);
-    }
-
-    /** Whether a message is playing now. */
-    speaking() {
-        return this.messages.some((m) => m.outcome === 'playing');
-    }
-
     /** A mark: messages after it are the ones counted by since(). */
     mark() {
         this.update();

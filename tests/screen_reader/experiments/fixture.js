@@ -109,13 +109,15 @@ function farewell() {
 }
 
 /** How "The game is over" and "Play again" are shown, by case. */
+const overText = (attributes = {}) => element('p', 'The game is over.', { id: 'over-text', ...attributes });
+
 const ENDINGS = {
     group() {
         const group = element('div', '', { role: 'group', 'aria-labelledby': 'over-text' });
         group.append(element('p', 'The game is over.', { id: 'over-text' }), focusButton('Play again'));
         return [group];
     },
-    describedby: () => [element('p', 'The game is over.', { id: 'over-text' }), focusButton('Play again', { 'aria-describedby': 'over-text' })],
+    describedby: () => [overText(), focusButton('Play again', { 'aria-describedby': 'over-text' })],
     live() {
         log.append(element('p', 'The game is over.'));
         return [focusButton('Play again')];
@@ -126,12 +128,15 @@ const ENDINGS = {
         dialog.append(element('p', 'The game is over.', { id: 'over-text' }), focusButton('Play again'));
         return [dialog];
     },
-    labelledby: () => [element('p', 'The game is over.', { id: 'over-text' }), focusButton('Play again', { id: 'again', 'aria-labelledby': 'over-text again' })],
+    labelledby: () => [overText(), focusButton('Play again', { id: 'again', 'aria-labelledby': 'over-text again' })],
     hiddenlabel: () => [
-        element('p', 'The game is over.', { id: 'over-text', 'aria-hidden': 'true' }),
+        overText({ 'aria-hidden': 'true' }),
         focusButton('Play again', { id: 'again', 'aria-labelledby': 'over-text again' }),
     ],
-    label: () => [element('p', 'The game is over.', { 'aria-hidden': 'true' }), focusButton('Play again', { 'aria-label': 'The game is over. Play again' })],
+    label: () => [
+        element('p', 'The game is over.', { 'aria-hidden': 'true' }),
+        focusButton('Play again', { 'aria-label': 'The game is over. Play again' }),
+    ],
 };
 
 function gameOver(how) {
@@ -143,13 +148,14 @@ function gameOver(how) {
 function todaysScreen() {
     const n = ++screens;
     const wrapper = element('div', '', { class: 'newest' });
-    const picture = element('pre', '', { class: 'picture', role: 'img', 'aria-label': `Screen ${n} picture: a cat with huge eyes.` });
+    const description = `Screen ${n} picture: a cat with huge eyes.`;
+    const picture = element('pre', '', { class: 'picture', role: 'img', 'aria-label': description });
     picture.append(element('span', STROKES, { 'aria-hidden': 'true' }));
     wrapper.append(
         element('p', `Screen ${n} text one: you wake up on a rainy Friday.\n`),
         picture,
         element('p', `Screen ${n} text three: it is still raining.\n`),
-        element('p', `1. Screen ${n} option 1.\n2. Screen ${n} option 2.\n3. Screen ${n} option 3.\n`, { class: 'options' }),
+        element('p', [1, 2, 3].map((k) => `${k}. Screen ${n} option ${k}.\n`).join(''), { class: 'options' }),
     );
     log.querySelector('.newest')?.classList.remove('newest');
     log.append(wrapper);
@@ -166,8 +172,8 @@ const CASES = {
         () => newestOptions().forEach((option) => option.classList.remove('unseen')),
         () => addScreen(),
         () => {
-            const copy = element('div', newestOptions().map((o) => o.textContent).join('\n'), { 'aria-hidden': 'true' });
-            log.lastElementChild.append(copy);
+            const lines = newestOptions().map((option) => option.textContent);
+            log.lastElementChild.append(element('div', lines.join('\n'), { 'aria-hidden': 'true' }));
         },
         () => {
             const answered = newestOptions();

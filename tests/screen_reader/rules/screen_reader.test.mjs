@@ -23,13 +23,16 @@ import { messagesOf, SpeechLog } from '../speech_log.mjs';
 // after Play again as commands, each cutting the last off and dropping what was queued behind it.
 const LOG = readFileSync(new URL('speech-dispatcher.log', import.meta.url), 'utf8');
 
+const scene1 =
+    'Vantorek aka Fumblewick aka Ruddle aka Snorkhaus inc. prezentz... (choose your option by typing in a number)';
+
 test('the log tells played, cut off, dropped and playing apart, and how far a cut one got', () => {
     const messages = messagesOf(LOG);
     assert.deepEqual(
         messages.slice(0, 5).map(({ outcome, heard }) => [outcome, heard]),
         [
             ['played', 'Browse mode'],
-            ['played', 'The story Vantorek aka Fumblewick aka Ruddle aka Snorkhaus inc. prezentz... (choose your option by typing in a number)'],
+            ['played', `The story ${scene1}`],
             ['played', 'The story 1. Not again... 2. 3.'],
             ['cut', 'Wrapping'],
             ['dropped', ''],
@@ -92,22 +95,23 @@ test('strokes are found in speech whatever its spacing; a description is not a s
 });
 
 test('faults: missing, cut off, out of order, heard twice, an earlier screen again, strokes', () => {
-    const part = (label, text) => ({ label, words: wordsOf(text) });
-    const expected = {
-        parts: [part('text', 'You wake up in your room'), part('options', '1. Realise you have to go to school')],
-        strokes: ['ooo|ooo'],
-    };
-    const earlier = [part('old options', '1. Let us go 2. Who made this')];
-    const played = (text, outcome = 'played') => ({ text, heard: outcome === 'cut' ? text.slice(0, 10) : text, outcome });
+    const text = 'You wake up in your room';
+    const options = '1. Realise you have to go to school';
+    const old = '1. Let us go 2. Who made this';
+    const part = (label, words) => ({ label, words: wordsOf(words) });
+    const expected = { parts: [part('text', text), part('options', options)], strokes: ['ooo|ooo'] };
+    const earlier = [part('old options', old)];
+    const played = (heard) => ({ text: heard, heard, outcome: 'played' });
+    const cut = (sent) => ({ text: sent, heard: sent.slice(0, 10), outcome: 'cut' });
     for (const [messages, faults] of [
-        [[played('You wake up in your room'), played('1. Realise you have to go to school')], []],
-        [[played('Focus mode'), played('You wake up in your room 1. Realise you have to go to school'), played('4 typed')], []],
-        [[played('1. Realise you have to go to school')], ['text was not heard']],
-        [[played('1. Realise you have to go to school'), played('You wake up in your room')], ['options was heard out of order']],
-        [[played('You wake up in your room', 'cut'), played('1. Realise you have to go to school')], ['text was cut off']],
-        [[played('You wake up in your room You wake up in your room 1. Realise you have to go to school')], ['text was heard 2 times']],
-        [[played('You wake up in your room 1. Realise you have to go to school 1. Let us go 2. Who made this')], ['old options, of an earlier screen, was heard again']],
-        [[played('You wake up in your room ooo|ooo 1. Realise you have to go to school')], ['a drawing\'s strokes were heard']],
+        [[played(text), played(options)], []],
+        [[played('Focus mode'), played(`${text} ${options}`), played('4 typed')], []],
+        [[played(options)], ['text was not heard']],
+        [[played(options), played(text)], ['options was heard out of order']],
+        [[cut(text), played(options)], ['text was cut off']],
+        [[played(`${text} ${text} ${options}`)], ['text was heard 2 times']],
+        [[played(`${text} ${options} ${old}`)], ['old options, of an earlier screen, was heard again']],
+        [[played(`${text} ooo|ooo ${options}`)], ["a drawing's strokes were heard"]],
     ]) {
         const found = faultsOf(messages, expected, earlier).map((fault) => fault.replace(/:.*/s, ''));
         assert.deepEqual(found, faults, messages.map((m) => m.text).join(' / '));
