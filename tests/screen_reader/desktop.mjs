@@ -1,0 +1,398 @@
+// A desktop of its own in which Orca reads Firefox ESR aloud, as a blind player's would: an X
+// display, a session bus, a sound server that plays into nothing, the accessibility bus, the speech
+// server and Orca, each run in a temporary HOME and XDG_RUNTIME_DIR that nothing else shares.
+// Speech really plays (into a null sink, in real time), so that a message takes as long as it does
+// for a player and a later one cuts it off as it would for a player.
+//
+// The start order matters, each step needing the one before:
+//   1. Xvfb -displayfd         the display; it names the free display number it took
+//   2. dbus-daemon --session   the session bus, at a socket in our XDG_RUNTIME_DIR
+//   3. pulseaudio              with a null sink only, at $XDG_RUNTIME_DIR/pulse/native
+//   4. at-spi-bus-launcher     --launch-immediately: the accessibility bus, found over the session
+//                              bus; the registry is started on it by bus activation
+//   5. speech-dispatcher       --run-single, with a configuration of ours: espeak-ng into pulse,
+//                              and a log that records when each message begins, ends or is cut off
+//   6. orca --replace          with a settings folder of ours (-u) and its debug log
+//   7. firefox-esr             with a fresh profile, on the page (openFirefox)
+// stop() ends every process started here, in the reverse order, even after a failure; each runs in
+// a process group of its own, so that what it starts ends with it.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, writeFileSync, rmSync, existsSync, readFileSync, chmodSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+/** Waits until `ready()` is true, checking every `every` ms; throws with `what` after `timeout` ms. */
+export async function waitFor(what, ready, { timeout = 30000, every = 100 } = {}) {
+    const until = Date.now() + timeout;
+    for (;;) {
+        const value = await ready();
+        if (value) {
+            return value;
+        }
+        if (Date.now() > until) {
+            throw new Error(`timed out after ${timeout} ms waiting for ${what}`);
+        }
+        await sleep(every);
+    }
+}
+
+/**
+ * Orca's settings: its defaults (verbose, live regions on, browse mode that a focused entry turns
+ * into focus mode), less what a player can turn off and that would only talk over the page: key
+ * echo, the page read aloud and summed up on load, sounds and braille.
+ */
+const ORCA_SETTINGS = {
+    enableSpeech: true,
+    speechServerFactory: 'orca.speechdispatcherfactory',
+    speechServerInfo: null,
+    // Faster than the default (50), as many who listen every day have it: the same words, sooner.
+    voices: { default: { rate: 75 } },
+    enableKeyEcho: false,
+    enableEchoByCharacter: false,
+    enableEchoByWord: false,
+    enableEchoBySentence: false,
+    enableModifierKeys: false,
+    enableTutorialMessages: false,
+    presentToolTips: false,
+    sayAllOnLoad: false,
+    pageSummaryOnLoad: false,
+    enableSound: false,
+    enableBraille: false,
+    enableFlashMessages: false,
+    firstStart: false,
+    startingProfile: ['Default', 'default'],
+    activeProfile: ['Default', 'default'],
+    inferLiveRegions: true,
+    speechVerbosityLevel: 1,
+};
+
+const SPEECHD_CONF = `# Ours alone: espeak-ng, played by the server into PulseAudio (a null sink), and a log that says
+# when each message begins, ends and is cut off.
+LogLevel 5
+LogDir "default"
+DefaultVolume 100
+DefaultModule espeak-ng
+DefaultLanguage "en"
+DefaultRate 60
+AudioOutputMethod "pulse"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+SymbolsPreproc "char"
+SymbolsPreprocFile "gender-neutral.dic"
+SymbolsPreprocFile "font-variants.dic"
+SymbolsPreprocFile "symbols.dic"
+SymbolsPreprocFile "emojis.dic"
+SymbolsPreprocFile "orca.dic"
+SymbolsPreprocFile "orca-chars.dic"
+Include "clients/*.conf"
+`;
+
+/** Firefox without what a first start shows: no welcome, no updates, no telemetry, no session restore. */
+const FIREFOX_PREFS = {
+    'browser.shell.checkDefaultBrowser': false,
+    'browser.startup.homepage_override.mstone': 'ignore',
+    'browser.aboutwelcome.enabled': false,
+    'browser.startup.page': 0,
+    'browser.sessionstore.resume_from_crash': false,
+    'browser.tabs.warnOnClose': false,
+    'datareporting.policy.dataSubmissionEnabled': false,
+    'datareporting.healthreport.uploadEnabled': false,
+    'toolkit.telemetry.reportingpolicy.firstRun': false,
+    'app.update.disabledForTesting': true,
+    'browser.download.panel.shown': true,
+    'extensions.autoDisableScopes': 15,
+    'browser.newtabpage.enabled': false,
+    'browser.translations.automaticallyPopup': false,
+    'accessibility.force_disabled': -1,
+    'general.smoothScroll': false,
+    'ui.prefersReducedMotion': 1,
+};
+
+/** The tools the desktop needs: [command, Debian package]. */
+export const TOOLS = [
+    ['Xvfb', 'xvfb'],
+    ['dbus-daemon', 'dbus'],
+    ['pulseaudio', 'pulseaudio'],
+    ['speech-dispatcher', 'speech-dispatcher'],
+    ['espeak-ng', 'espeak-ng'],
+    ['orca', 'orca'],
+    ['firefox-esr', 'firefox-esr'],
+    ['xdotool', 'xdotool'],
+];
+export const BUS_LAUNCHER = '/usr/libexec/at-spi-bus-launcher';
+export const ESPEAK_MODULE = '/usr/lib/speech-dispatcher-modules/sd_espeak-ng';
+
+/** Reads a child's stream until `pattern` matches; resolves to the match. */
+function readUntil(stream, pattern, what, timeout = 30000) {
+    return new Promise((resolve, reject) => {
+        let text = '';
+        const timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}: ${text}`)), timeout);
+        const onData = (chunk) => {
+            text += chunk;
+            const match = text.match(pattern);
+            if (match) {
+                clearTimeout(timer);
+                stream.off('data', onData);
+                resolve(match);
+            }
+        };
+        stream.setEncoding('utf8');
+        stream.on('data', onData);
+    });
+}
+
+export class Desktop {
+    constructor(keep = false) {
+        this.dir = mkdtempSync(join(tmpdir(), 'grimstep-orca-'));
+        this.keep = keep; // leaves the folder, logs and all, for a look after a failure
+        this.children = [];
+        this.home = join(this.dir, 'home');
+        this.runtime = join(this.dir, 'run');
+        mkdirSync(this.home);
+        mkdirSync(this.runtime, { mode: 0o700 });
+        this.speechLogDir = join(this.dir, 'speechd-log');
+        this.speechLog = join(this.speechLogDir, 'speech-dispatcher.log');
+        this.orcaLog = join(this.dir, 'orca-debug.log');
+        this.env = {
+            PATH: process.env.PATH,
+            HOME: this.home,
+            XDG_RUNTIME_DIR: this.runtime,
+            XDG_CONFIG_HOME: join(this.home, '.config'),
+            XDG_CACHE_HOME: join(this.home, '.cache'),
+            XDG_DATA_HOME: join(this.home, '.local/share'),
+            LANG: 'C.UTF-8',
+            // Firefox and GTK build their accessibility trees only where these say that one is wanted.
+            GNOME_ACCESSIBILITY: '1',
+            GTK_MODULES: 'gail:atk-bridge',
+            NO_AT_BRIDGE: '0',
+            MOZ_CRASHREPORTER_DISABLE: '1',
+            // The settings of dconf/gsettings stay in memory: nothing of the machine's is read or written.
+            GSETTINGS_BACKEND: 'memory',
+        };
+    }
+
+    /** Starts `command` in a process group of its own, with this desktop's environment. */
+    start(name, command, args, { stdout = 'ignore', env = {} } = {}) {
+        const log = join(this.dir, `${name}.stderr`);
+        const child = spawn(command, args, {
+            env: { ...this.env, ...env },
+            cwd: this.home,
+            detached: true,
+            stdio: ['ignore', stdout, 'pipe'],
+        });
+        child.name = name;
+        child.stderrText = '';
+        child.stderr.setEncoding('utf8');
+        child.stderr.on('data', (chunk) => {
+            child.stderrText += chunk;
+            try {
+                writeFileSync(log, chunk, { flag: 'a' });
+            } catch {
+                // the folder is gone at the end
+            }
+        });
+        child.exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+        child.on('error', (error) => {
+            child.stderrText += String(error);
+        });
+        this.children.push(child);
+        return child;
+    }
+
+    async startAll() {
+        // 1. The display: Xvfb writes the number of the display it took to the file descriptor given.
+        const xvfbArguments = ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'];
+        const xvfb = this.start('xvfb', 'Xvfb', xvfbArguments, { stdout: 'pipe' });
+        const [, display] = await readUntil(xvfb.stdout, /^(\d+)\n/, 'Xvfb to take a display');
+        this.env.DISPLAY = `:${display}`;
+
+        // 2. The session bus, at our own socket.
+        const busSocket = join(this.runtime, 'bus');
+        const busArguments = ['--session', '--nofork', '--nopidfile', '--print-address=1'];
+        busArguments.push(`--address=unix:path=${busSocket}`);
+        const dbus = this.start('dbus', 'dbus-daemon', busArguments, { stdout: 'pipe' });
+        await readUntil(dbus.stdout, /unix:path=/, 'the session bus');
+        this.env.DBUS_SESSION_BUS_ADDRESS = `unix:path=${busSocket}`;
+
+        // 3. Sound: one null sink, the default since it is the only one; never exits when idle.
+        this.start('pulseaudio', 'pulseaudio', [
+            '-n',
+            '--daemonize=no',
+            '--exit-idle-time=-1',
+            '--disallow-exit',
+            '--use-pid-file=no',
+            '--log-target=stderr',
+            '-L',
+            'module-native-protocol-unix',
+            '-L',
+            'module-null-sink sink_name=nowhere',
+        ]);
+        const pulseSocket = join(this.runtime, 'pulse', 'native');
+        await waitFor('the sound server', () => existsSync(pulseSocket));
+        this.env.PULSE_SERVER = `unix:${pulseSocket}`;
+
+        // 4. The accessibility bus, announced on the session bus as org.a11y.Bus.
+        this.start('at-spi-bus-launcher', BUS_LAUNCHER, ['--launch-immediately']);
+        await waitFor('the accessibility bus', () => this.busHasName('org.a11y.Bus'));
+
+        // 5. The speech server, ours alone (its socket is in our XDG_RUNTIME_DIR).
+        const speechConf = join(this.dir, 'speechd-conf');
+        execFileSync('cp', ['-r', '/etc/speech-dispatcher', speechConf]);
+        writeFileSync(join(speechConf, 'speechd.conf'), SPEECHD_CONF);
+        mkdirSync(this.speechLogDir);
+        this.start('speech-dispatcher', 'speech-dispatcher', [
+            '--run-single',
+            '--timeout',
+            '0',
+            '--config-dir',
+            speechConf,
+            '--log-dir',
+            this.speechLogDir,
+            '--log-level',
+            '5',
+        ]);
+        const speechSocket = join(this.runtime, 'speech-dispatcher', 'speechd.sock');
+        await waitFor('the speech server', () => existsSync(speechSocket));
+
+        // 6. Orca, with our settings and its debug log.
+        const orcaPrefs = join(this.dir, 'orca-settings');
+        mkdirSync(orcaPrefs);
+        writeFileSync(
+            join(orcaPrefs, 'user-settings.conf'),
+            JSON.stringify(
+                {
+                    general: ORCA_SETTINGS,
+                    profiles: { default: { profile: ['Default', 'default'] } },
+                    pronunciations: {},
+                    keybindings: {},
+                },
+                null,
+                2,
+            ),
+        );
+        this.start('orca', 'orca', ['--replace', `--debug-file=${this.orcaLog}`, '-u', orcaPrefs]);
+        // Orca is ready once it has said so through the speech server ("Screen reader on.").
+        await waitFor('Orca to start speaking', () => this.speechLogText().includes('Screen reader on'), {
+            timeout: 60000,
+        });
+    }
+
+    /** Whether the session bus has `name` (org.a11y.Bus, ...). */
+    busHasName(name) {
+        try {
+            const out = execFileSync(
+                'dbus-send',
+                [
+                    '--session',
+                    '--print-reply',
+                    '--dest=org.freedesktop.DBus',
+                    '/org/freedesktop/DBus',
+                    'org.freedesktop.DBus.ListNames',
+                ],
+                { env: this.env, encoding: 'utf8', timeout: 5000 },
+            );
+            return out.includes(`"${name}"`);
+        } catch {
+            return false;
+        }
+    }
+
+    speechLogText() {
+        try {
+            return readFileSync(this.speechLog, 'latin1');
+        } catch {
+            return '';
+        }
+    }
+
+    orcaLogText() {
+        try {
+            return readFileSync(this.orcaLog, 'utf8');
+        } catch {
+            return '';
+        }
+    }
+
+    /** Firefox ESR on `url`, in a fresh profile; resolves once its window is shown. */
+    async openFirefox(url) {
+        const profile = join(this.dir, 'firefox-profile');
+        mkdirSync(profile);
+        const prefs = Object.entries(FIREFOX_PREFS).map(
+            ([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});`,
+        );
+        writeFileSync(join(profile, 'user.js'), `${prefs.join('\n')}\n`);
+        const firefoxArguments = ['--no-remote', '--new-instance', '--profile', profile, '--kiosk', url];
+        this.firefox = this.start('firefox', 'firefox-esr', firefoxArguments, { env: { MOZ_ENABLE_WAYLAND: '0' } });
+        this.firefoxWindow = await waitFor(
+            'the Firefox window',
+            () => {
+                try {
+                    return this.xdotool(['search', '--onlyvisible', '--class', 'firefox']).trim().split('\n').at(-1);
+                } catch {
+                    return null;
+                }
+            },
+            { timeout: 90000, every: 250 },
+        );
+        // Keys reach the page only while its window has the system's focus; with no window manager
+        // on this display, the focus is given to the window directly.
+        this.xdotool(['windowfocus', '--sync', this.firefoxWindow]);
+    }
+
+    xdotool(args) {
+        return execFileSync('xdotool', args, { env: this.env, encoding: 'utf8', timeout: 15000 });
+    }
+
+    /** Presses each key (xdotool's names: "4", "space", "Return") as a hand does: held about 100 ms. */
+    async press(...keys) {
+        for (const key of keys) {
+            this.xdotool(['keydown', key]);
+            await sleep(100);
+            this.xdotool(['keyup', key]);
+            await sleep(60);
+        }
+    }
+
+    /** Types `text` then Enter, each key held about 100 ms. */
+    async typeLine(text) {
+        const names = { ' ': 'space' };
+        await this.press(...Array.from(text, (c) => names[c] ?? c), 'Return');
+    }
+
+    /** Ends every process started here, the newest first: politely, then for sure. */
+    async stop() {
+        for (const child of this.children.toReversed()) {
+            if (child.exitCode === null && child.signalCode === null) {
+                try {
+                    process.kill(-child.pid, 'SIGTERM');
+                } catch {
+                    // gone already
+                }
+                const ended = await Promise.race([child.exited, sleep(3000).then(() => null)]);
+                if (ended === null) {
+                    try {
+                        process.kill(-child.pid, 'SIGKILL');
+                    } catch {
+                        // gone already
+                    }
+                    await Promise.race([child.exited, sleep(2000)]);
+                }
+            }
+        }
+        this.children = [];
+        if (!this.keep) {
+            rmSync(this.dir, { recursive: true, force: true });
+        }
+    }
+
+    /** Kills at once what is left, for process.on('exit'), which cannot wait. */
+    killNow() {
+        for (const child of this.children) {
+            try {
+                process.kill(-child.pid, 'SIGKILL');
+            } catch {
+                // gone already
+            }
+        }
+    }
+}

@@ -1,0 +1,171 @@
+// What a listener must hear of the game's screens, made from the expected output beside the tests
+// (tests/screens/every_scene.out, tests/replies/*.out) and the pictures' marks: each screen as the
+// parts that are spoken, in order (its complaint, its text with each picture's description in the
+// drawing's place, its options), and the strokes of its pictures, which must never be heard.
+//
+// Speech and text are compared as words: lower case, every run of characters other than letters
+// and digits a single space (so "Let's go!" is "let s go", and punctuation, line feeds and spacing
+// count for nothing). A blank option ("2. ") may be spoken with a few words of the page's own
+// after its number (the page says that it is blank somehow), so it matches its number and up to
+// three more words.
+import { existsSync, readFileSync } from 'node:fs';
+
+const TESTS = new URL('../', import.meta.url);
+const read = (path) => readFileSync(new URL(path, TESTS), 'latin1');
+
+/** The words of a text, as compared. */
+export function wordsOf(text) {
+    return text
+        .toLowerCase()
+        .split(/[^\p{L}\p{N}]+/u)
+        .filter((word) => word !== '');
+}
+
+/** Screens of a transcript: each ends with its "3. " line after its "1. " and "2. " lines; what
+ *  follows the last one (the farewell prompt) is `rest`. */
+export function screensOf(text) {
+    const lines = text.split('\n');
+    const screens = [];
+    let from = 0;
+    for (let at = 2; at < lines.length; ++at) {
+        if (lines[at].startsWith('3. ') && lines[at - 1].startsWith('2. ') && lines[at - 2].startsWith('1. ')) {
+            screens.push(lines.slice(from, at + 1).map((line) => `${line}\n`).join(''));
+            from = at + 1;
+        }
+    }
+    return { screens, rest: lines.slice(from).join('\n') };
+}
+
+/**
+ * Every picture's marks: { scene, firstLine, lineCount, description }, lines counted from 0 in the
+ * scene's text. From tests/screens/pictures.json where the build has written it; until then from
+ * the story's own headers, where each scene's marks are written beside its text.
+ */
+export function picturesOfStory() {
+    const json = new URL('screens/pictures.json', TESTS);
+    if (existsSync(json)) {
+        return JSON.parse(readFileSync(json, 'utf8'));
+    }
+    const story = new URL('../story/', TESTS);
+    const pictures = [];
+    for (let chapter = 1; existsSync(new URL(`chapter${chapter}_${chapterName(chapter)}.hpp`, story)); ++chapter) {
+        const source = readFileSync(new URL(`chapter${chapter}_${chapterName(chapter)}.hpp`, story), 'utf8');
+        for (const block of source.split(/\{\.number = /).slice(1)) {
+            const scene = Number.parseInt(block, 10);
+            const marks = /\.firstLine = (\d+), \.lineCount = (\d+),\s*\.description = ((?:"(?:[^"\\]|\\.)*"\s*)+)/g;
+            for (const [, firstLine, lineCount, literals] of block.matchAll(marks)) {
+                const description = Array.from(literals.matchAll(/"((?:[^"\\]|\\.)*)"/g), ([, part]) => part)
+                    .join('')
+                    .replace(/\\(.)/g, '$1');
+                pictures.push({ scene, firstLine: Number(firstLine), lineCount: Number(lineCount), description });
+            }
+        }
+    }
+    return pictures;
+}
+
+/** The file names of the story's chapters, as story/chapters.hpp includes them. */
+function chapterName(chapter) {
+    const chapters = readFileSync(new URL('../story/chapters.hpp', TESTS), 'utf8');
+    return chapters.match(new RegExp(`chapter${chapter}_(\\w+)\\.hpp`))?.[1] ?? '';
+}
+
+/** The screens of every scene, in number order (scene N is [N - 1]). */
+export function everyScene() {
+    return screensOf(read('screens/every_scene.out')).screens;
+}
+
+/**
+ * What is heard of a screen: [{ label, words, blank }] in order, and its strokes (the drawings'
+ * lines) that must not be heard. `screen` is one screen as printed; `scene` is its number.
+ */
+export function spokenScreen(screen, scene, pictures, scenes = everyScene()) {
+    const own = scenes[scene - 1];
+    if (!screen.endsWith(own)) {
+        throw new Error(`the screen is not scene ${scene}'s: ${JSON.stringify(screen)}`);
+    }
+    const complaint = screen.slice(0, screen.length - own.length);
+    const lines = own.split('\n').slice(0, -1);
+    const text = lines.slice(0, -3);
+    const strokes = [];
+    const spoken = [];
+    for (let at = 0; at < text.length; ) {
+        const picture = pictures.find((p) => p.scene === scene && p.firstLine === at);
+        if (picture === undefined) {
+            spoken.push(text[at++]);
+            continue;
+        }
+        spoken.push(picture.description);
+        strokes.push(...text.slice(at, at + picture.lineCount));
+        at += picture.lineCount;
+    }
+    const parts = [];
+    if (complaint !== '') {
+        parts.push({ label: `complaint "${complaint.trim()}"`, words: wordsOf(complaint) });
+    }
+    parts.push({ label: `scene ${scene}'s text`, words: wordsOf(spoken.join('\n')) });
+    parts.push({
+        label: `scene ${scene}'s options`,
+        words: lines.slice(-3).flatMap((line) => {
+            const words = wordsOf(line);
+            return words.length === 1 ? [...words, { blank: 3 }] : words;
+        }),
+    });
+    return { parts: parts.filter((part) => part.words.length > 0), strokes };
+}
+
+/** The complaint a refused reply brings, as tests/replies/invalid_and_non_numeric.out shows it. */
+export function refusedComplaint(scenes = everyScene()) {
+    const { screens } = screensOf(read('replies/invalid_and_non_numeric.out'));
+    for (const screen of screens) {
+        const scene = scenes.find((own) => screen.endsWith(own) && screen !== own);
+        if (scene !== undefined) {
+            return screen.slice(0, screen.length - scene.length);
+        }
+    }
+    throw new Error('no refused reply in invalid_and_non_numeric.out');
+}
+
+/** The farewell prompt, as the end of tests/replies/windows_line_ends.out shows it. */
+export function farewellPrompt() {
+    return screensOf(read('replies/windows_line_ends.out')).rest;
+}
+
+/**
+ * Where `pattern` (words, and { blank: n } for up to n words of any kind) occurs in `words` from
+ * `from` on: every start, each with its end.
+ */
+export function occurrences(words, pattern, from = 0) {
+    const found = [];
+    const matchAt = (at, index) => {
+        if (index === pattern.length) {
+            return at;
+        }
+        const item = pattern[index];
+        if (typeof item === 'string') {
+            return words[at] === item ? matchAt(at + 1, index + 1) : -1;
+        }
+        // A blank option's own words: as few as let the rest match.
+        for (let skip = 0; skip <= item.blank && at + skip <= words.length; ++skip) {
+            const end = matchAt(at + skip, index + 1);
+            if (end >= 0) {
+                return end;
+            }
+        }
+        return -1;
+    };
+    for (let start = from; start < words.length; ++start) {
+        const end = matchAt(start, 0);
+        if (end >= 0) {
+            found.push({ start, end });
+        }
+    }
+    return found;
+}
+
+/** The strokes of a picture heard: any stroke line's characters (spacing aside) in the speech. */
+export function strokesHeard(speech, strokes) {
+    const squeezed = (text) => text.replace(/\s+/g, ' ').trim();
+    const heard = squeezed(speech);
+    return strokes.map(squeezed).filter((line) => line.replace(/ /g, '').length >= 4 && heard.includes(line));
+}

@@ -1,0 +1,135 @@
+// The built site played to Orca in Firefox ESR with real keys, as a blind player plays it, and what
+// the speech server actually played held to the expected output: after each line typed, every
+// screen it brings heard once, whole and in order (its complaint, its text with each picture's
+// description in the drawing's place, its options), no stroke of a drawing, nothing of an earlier
+// screen again; the farewell, "The game is over" and "Play again" once each, in that order. The
+// player waits for the speech to end before typing on, as one who listens to every word does (a
+// key cuts the speech off). The route is played twice, the page reloaded between, so that a pass
+// is not one run's luck. What else is heard (Orca's own words, the reply echoed) is not held.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { serveSite } from '../../app/web/serve.mjs';
+import { Desktop } from './desktop.mjs';
+import {
+    everyScene,
+    farewellPrompt,
+    picturesOfStory,
+    refusedComplaint,
+    spokenScreen,
+    wordsOf,
+} from './expected_speech.mjs';
+import { faultsOf, shownWords } from './faults.mjs';
+import { waitForSpeech } from './quiet.mjs';
+import { describeMessages, SpeechLog } from './speech_log.mjs';
+
+/**
+ * The route: what the player does, and what each step must bring, by scene number ("refused": the
+ * complaint, before the scene that follows it; "farewell"; "over": "The game is over" and
+ * "Play again"). Steps typed are a line and Enter; the others a key alone.
+ */
+const ROUTE = [
+    { does: 'the page loads', shows: [1] },
+    { type: '4', shows: ['refused', 1] }, // a number the title does not offer
+    { type: '1 1', shows: [2, 3] }, // several numbers on a line; the title drawn in block letters
+    { type: '3', shows: ['farewell'] }, // the title's "Ew! End it!"
+    { key: 'Return', shows: ['over'] }, // any key ends the game
+    { key: 'Return', shows: [1] }, // Play again, which has the focus
+    { type: '1 1 1 3', shows: [2, 3, 6, 7] }, // a long screen, then the window's picture
+    { type: '1 2 2', shows: [6, 8, 9] }, // back to the room, the desk's note, the breakfast drawn
+];
+const RUNS = 2;
+
+const site = process.env.GRIMSTEP_SITE;
+const scenes = everyScene();
+const pictures = picturesOfStory();
+const complaint = refusedComplaint(scenes);
+const farewell = farewellPrompt();
+
+/** What a step must bring, as parts heard in order, and the strokes that must not be heard. */
+function expectedOf(step) {
+    const parts = [];
+    const strokes = [];
+    let pending = '';
+    for (const shown of step.shows) {
+        if (shown === 'refused') {
+            pending = complaint;
+        } else if (shown === 'farewell') {
+            parts.push({ label: 'the farewell', words: wordsOf(farewell) });
+        } else if (shown === 'over') {
+            parts.push({ label: '"The game is over"', words: wordsOf('The game is over') });
+            parts.push({ label: '"Play again"', words: wordsOf('Play again') });
+        } else {
+            const heard = spokenScreen(pending + scenes[shown - 1], shown, pictures, scenes);
+            parts.push(...heard.parts);
+            strokes.push(...heard.strokes);
+            pending = '';
+        }
+    }
+    return { parts, strokes };
+}
+
+let desktop;
+let server;
+before(async () => {
+    server = await serveSite(site);
+    desktop = new Desktop(process.env.GRIMSTEP_KEEP_SCREEN_READER_LOGS === '1');
+    // Whatever ends this run, the desktop's processes end with it (they run in groups of their own).
+    process.on('exit', () => desktop.killNow());
+    for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+        process.once(signal, () => process.exit(1));
+    }
+    await desktop.startAll();
+});
+after(async () => {
+    await desktop?.stop();
+    await server?.stop();
+});
+
+test('Orca in Firefox speaks every screen of the route once, whole, in order, and the end once', async (t) => {
+    const speech = new SpeechLog(desktop.speechLog);
+    const report = [];
+    const faults = [];
+    for (let run = 1; run <= RUNS; ++run) {
+        const started = Date.now();
+        const earlier = [];
+        for (const step of ROUTE) {
+            const mark = speech.mark();
+            let what = step.does;
+            if (step.does !== undefined) {
+                if (run === 1) {
+                    await desktop.openFirefox(server.url);
+                } else {
+                    await desktop.press('F5'); // a fresh game in the same window
+                }
+            } else if (step.type !== undefined) {
+                what = `"${step.type}" typed`;
+                await desktop.typeLine(step.type);
+            } else {
+                what = `${step.key} pressed`;
+                await desktop.press(step.key);
+            }
+            const expected = expectedOf(step);
+            const messages = await waitForSpeech(speech, mark, {
+                heard: (sofar) => faultsOf(sofar, expected, []).length === 0,
+            });
+            const stepFaults = faultsOf(messages, expected, earlier);
+            earlier.push(...expected.parts);
+            const where = `run ${run}, ${what}`;
+            report.push(`--- ${where}: ${stepFaults.length === 0 ? 'as expected' : 'FAULTY'}`);
+            if (stepFaults.length > 0) {
+                faults.push(...stepFaults.map((fault) => `${where}: ${fault}`));
+                report.push(
+                    'expected, in order:',
+                    ...expected.parts.map((part) => `    ${part.label}: ${shownWords(part.words)}`),
+                    'played (from the speech server\'s log):',
+                );
+            }
+            report.push(describeMessages(messages) || '    (silence)');
+        }
+        t.diagnostic(`run ${run} took ${((Date.now() - started) / 1000).toFixed(0)} s`);
+    }
+    if (faults.length > 0) {
+        assert.fail(`what was played, step by step:\n${report.join('\n')}\n\nfaults:\n${faults.join('\n')}`);
+    }
+});
