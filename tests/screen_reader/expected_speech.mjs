@@ -1,6 +1,6 @@
 // What a listener must hear of the game's screens, made from the expected output beside the tests
-// (tests/screens/every_scene.out, tests/replies/*.out) and the pictures' marks: each screen as the
-// parts that are spoken, in order (its complaint, its text with each picture's description in the
+// (tests/screens/every_scene.out and pictures.json, tests/replies/*.out): each screen as the parts
+// that are spoken, in order (its complaint, its text with each picture's description in the
 // drawing's place, its options), and the strokes of its pictures, which must never be heard.
 //
 // Speech and text are compared as words: lower case, every run of characters other than letters
@@ -8,7 +8,7 @@
 // count for nothing). A blank option ("2. ") may be spoken with a few words of the page's own
 // after its number (the page says that it is blank somehow), so it matches its number and up to
 // three more words.
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 
 const TESTS = new URL('../', import.meta.url);
 const read = (path) => readFileSync(new URL(path, TESTS), 'latin1');
@@ -37,37 +37,12 @@ export function screensOf(text) {
 }
 
 /**
- * Every picture's marks: { scene, firstLine, lineCount, description }, lines counted from 0 in the
- * scene's text. From tests/screens/pictures.json where the build has written it; until then from
- * the story's own headers, where each scene's marks are written beside its text.
+ * Every picture's marks, as the story's build writes them beside the expected outputs
+ * (tests/screens/pictures.json): { scene, firstLine, lineCount, description, ... }, lines counted
+ * from 0 in the scene's text.
  */
 export function picturesOfStory() {
-    const json = new URL('screens/pictures.json', TESTS);
-    if (existsSync(json)) {
-        return JSON.parse(readFileSync(json, 'utf8'));
-    }
-    const story = new URL('../story/', TESTS);
-    const pictures = [];
-    for (let chapter = 1; existsSync(new URL(`chapter${chapter}_${chapterName(chapter)}.hpp`, story)); ++chapter) {
-        const source = readFileSync(new URL(`chapter${chapter}_${chapterName(chapter)}.hpp`, story), 'utf8');
-        for (const block of source.split(/\{\.number = /).slice(1)) {
-            const scene = Number.parseInt(block, 10);
-            const marks = /\.firstLine = (\d+), \.lineCount = (\d+),\s*\.description = ((?:"(?:[^"\\]|\\.)*"\s*)+)/g;
-            for (const [, firstLine, lineCount, literals] of block.matchAll(marks)) {
-                const description = Array.from(literals.matchAll(/"((?:[^"\\]|\\.)*)"/g), ([, part]) => part)
-                    .join('')
-                    .replace(/\\(.)/g, '$1');
-                pictures.push({ scene, firstLine: Number(firstLine), lineCount: Number(lineCount), description });
-            }
-        }
-    }
-    return pictures;
-}
-
-/** The file names of the story's chapters, as story/chapters.hpp includes them. */
-function chapterName(chapter) {
-    const chapters = readFileSync(new URL('../story/chapters.hpp', TESTS), 'utf8');
-    return chapters.match(new RegExp(`chapter${chapter}_(\\w+)\\.hpp`))?.[1] ?? '';
+    return JSON.parse(readFileSync(new URL('screens/pictures.json', TESTS), 'utf8'));
 }
 
 /** The screens of every scene, in number order (scene N is [N - 1]). */
