@@ -108,19 +108,8 @@ const FIREFOX_PREFS = {
     'ui.prefersReducedMotion': 1,
 };
 
-/** The tools the desktop needs: [command, Debian package]. */
-export const TOOLS = [
-    ['Xvfb', 'xvfb'],
-    ['dbus-daemon', 'dbus'],
-    ['pulseaudio', 'pulseaudio'],
-    ['speech-dispatcher', 'speech-dispatcher'],
-    ['espeak-ng', 'espeak-ng'],
-    ['orca', 'orca'],
-    ['firefox-esr', 'firefox-esr'],
-    ['xdotool', 'xdotool'],
-];
-export const BUS_LAUNCHER = '/usr/libexec/at-spi-bus-launcher';
-export const ESPEAK_MODULE = '/usr/lib/speech-dispatcher-modules/sd_espeak-ng';
+/** Where Debian's at-spi2-core keeps the accessibility bus's launcher (run.sh checks for it). */
+const BUS_LAUNCHER = '/usr/libexec/at-spi-bus-launcher';
 
 /** Reads a child's stream until `pattern` matches; resolves to the match. */
 function readUntil(stream, pattern, what, timeout = 30000) {

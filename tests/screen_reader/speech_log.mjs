@@ -6,7 +6,7 @@
 // are reported by the server's playback thread as the sound reaches them, so a cut-off message was
 // heard up to its last mark. Each event's reply names the message, then the client.
 
-import { readFileSync, openSync, readSync, closeSync, fstatSync } from 'node:fs';
+import { openSync, readSync, closeSync, fstatSync } from 'node:fs';
 import { StringDecoder } from 'node:string_decoder';
 
 const ENTRY = /^\[\w{3} \w{3} +\d+ (\d\d):(\d\d):(\d\d) \d{4} : (\d+)\] speechd: +/m;
@@ -159,9 +159,4 @@ export class SpeechLog {
         this.update();
         return this.messages.slice(mark);
     }
-}
-
-/** The log read at once, for after the run. */
-export function readMessages(path) {
-    return messagesOf(readFileSync(path, 'utf8'));
 }
