@@ -2,7 +2,8 @@
 // polite live log that keeps the last screens as a terminal keeps its scrollback; the options of
 // the newest screen are the buttons under it, and the typed line under those sends what the player
 // types, as a terminal in line mode does. The rules live in screen_blocks.js, replies.js and
-// transcript.js; this is the wiring. The game's side is app/web_console.cpp; it reaches this module as Module.page.
+// transcript.js; this is the wiring. The game's side is app/web_console.cpp; it reaches this
+// module as Module.page.
 //
 // <body data-state> says where the game is, for the tests and whoever else wants to know:
 // "loading" until this module runs, "playing", "reading" (its screens all shown, it waits for a
@@ -104,11 +105,11 @@ function fitPictures(pictures) {
 }
 
 /** The newest screen's options become the buttons. */
-function offerOptions(lines) {
+function offerOptions({ lines, blank }) {
     for (const [index, button] of buttons.entries()) {
         button.textContent = lines[index].slice(0, -1); // without its line feed
         // A blank option is said to be there, so that a listener knows it can be chosen.
-        if (button.textContent === `${index + 1}. `) {
+        if (blank[index]) {
             button.setAttribute('aria-label', `${index + 1}. ${BLANK_OPTION}`);
         } else {
             button.removeAttribute('aria-label');
@@ -172,7 +173,7 @@ const page = {
         transcript.addScreen(blocks);
         const options = blocks.at(-1);
         if (options.kind === 'options') {
-            offerOptions(options.lines);
+            offerOptions(options);
         }
     },
 

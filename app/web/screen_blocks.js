@@ -94,6 +94,7 @@ export function screenBlocks(screen, { complaintLength, textLength, labelLengths
         blocks.push({ kind: 'complaint', text: screen.slice(0, complaintLength) });
     }
     blocks.push(...textBlocks(screen.slice(complaintLength, textEnd), pictures));
-    blocks.push({ kind: 'options', text: optionLines.join(''), lines: optionLines });
+    // A blank option has a label of no characters; it can be chosen all the same.
+    blocks.push({ kind: 'options', text: optionLines.join(''), lines: optionLines, blank: labelLengths.map((length) => length === 0) });
     return blocks;
 }

@@ -35,33 +35,39 @@ function pictureElement({ text, description, columns }) {
     return picture;
 }
 
-/** The option lines as a screen reader hears them; a blank one says so. Seen as buttons instead. */
-function optionsElement(lines) {
-    const options = document.createElement('p');
-    options.className = 'options unseen';
-    for (const line of lines) {
-        const number = line.slice(0, 3); // "1. "
-        if (line === `${number}\n`) {
-            options.append(number, pageOnly('span', BLANK_OPTION), '\n');
+/**
+ * The option lines as a screen reader hears them, a blank one saying so, while the buttons show
+ * them; and as seen once answered, a copy that no screen reader sees, hidden until then.
+ */
+function optionsElements({ text, lines, blank }) {
+    const heard = document.createElement('p');
+    heard.className = 'options unseen';
+    for (const [index, line] of lines.entries()) {
+        if (blank[index]) {
+            heard.append(line.slice(0, -1), pageOnly('span', BLANK_OPTION), '\n');
         } else {
-            options.append(line);
+            heard.append(line);
         }
     }
-    return options;
+    const seen = pageOnly('p', text);
+    seen.className = 'options answered';
+    seen.setAttribute('aria-hidden', 'true');
+    seen.hidden = true;
+    return [heard, seen];
 }
 
-/** One block of a screen as an element. */
-function blockElement(block) {
+/** One block of a screen as elements. */
+function blockElements(block) {
     if (block.kind === 'picture') {
-        return pictureElement(block);
+        return [pictureElement(block)];
     }
     if (block.kind === 'options') {
-        return optionsElement(block.lines);
+        return optionsElements(block);
     }
     const element = document.createElement('p');
     element.className = block.kind;
     element.textContent = block.text;
-    return element;
+    return [element];
 }
 
 export class Transcript {
@@ -101,7 +107,7 @@ export class Transcript {
         const screen = document.createElement('div');
         screen.className = 'screen';
         screen.dataset.screen = String(++this.#shown); // which one it is, when the first are gone
-        screen.append(...blocks.map(blockElement));
+        screen.append(...blocks.flatMap(blockElements));
         this.#answered();
         screen.classList.add('newest');
         this.#newest = screen;
@@ -159,12 +165,9 @@ export class Transcript {
             return;
         }
         screen.classList.remove('newest');
-        const options = screen.querySelector('.options');
-        if (options !== null) {
-            const seen = pageOnly('p', Array.from(options.childNodes, (node) => (node.dataset ? '' : node.textContent)).join(''));
-            seen.className = 'options answered';
-            seen.setAttribute('aria-hidden', 'true');
-            options.after(seen);
+        const seen = screen.querySelector('.options.answered');
+        if (seen !== null) {
+            seen.hidden = false;
         }
     }
 }

@@ -75,10 +75,12 @@ test('one line of replies is one addition to the log: the reply, then its screen
     const options = await session.tab.evaluate(() =>
         Array.from(document.querySelectorAll('#log .screen:not(.newest)'), (screen) => [
             screen.querySelector('.options.unseen') !== null,
-            screen.querySelector('.options.answered')?.getAttribute('aria-hidden'),
+            screen.querySelector('.options.answered:not([hidden])')?.getAttribute('aria-hidden'),
         ]),
     );
     assert.ok(options.length > 5);
+    const newestShowsItsOptions = await session.tab.evaluate(() => document.querySelector('#log .newest .options.answered:not([hidden])') !== null);
+    assert.ok(!newestShowsItsOptions, 'the buttons show the newest screen’s options, not the transcript');
     assert.ok(options.every(([unseen, copy]) => unseen && copy === 'true'), JSON.stringify(options));
     await session.close();
 });

@@ -28,6 +28,7 @@ test('a screen is its text, then its options; joined, the blocks are its bytes',
     assert.deepEqual(kinds(blocks), ['text', 'options']);
     assert.equal(blocks[0].text, 'You wake up.\nIt is raining.\n');
     assert.deepEqual(blocks[1].lines, ["1. Let's go!\n", '2. \n', '3. \n']);
+    assert.deepEqual(blocks[1].blank, [false, true, true]);
     assert.equal(joined(blocks), bytes);
 });
 
