@@ -9,6 +9,7 @@ import { readFile } from 'node:fs/promises';
 import { env } from 'node:process';
 import { after, before, test } from 'node:test';
 
+import { everyScene, pictureMarks } from '../support/expected_screens.mjs';
 import { DESKTOP, openBrowsers, PHONES } from './page_session.mjs';
 
 const AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
@@ -16,35 +17,21 @@ const SCENE_COUNT = 115;
 
 let browsers;
 let axeSource;
-let everyScene; // the screen of every scene, in number order
+let screens; // the screen of every scene, in number order
 let marks; // the story's pictures: where each is in its scene's text, its strokes and description
 before(async () => {
     browsers = await openBrowsers('chromium'); // Chromium's own accessibility tree
     axeSource = await readFile(`${env.GRIMSTEP_NPM_DIR}/node_modules/axe-core/axe.min.js`, 'utf8');
-    everyScene = screensOf(await readFile(new URL('../screens/every_scene.out', import.meta.url), 'latin1'));
-    assert.equal(everyScene.length, SCENE_COUNT);
-    marks = JSON.parse(await readFile(new URL('../screens/pictures.json', import.meta.url), 'latin1'));
+    screens = everyScene();
+    assert.equal(screens.length, SCENE_COUNT);
+    marks = pictureMarks();
 });
 after(() => browsers?.close());
-
-/** The screens of every_scene.out: each ends with its "3. " line, after its "1. " and "2. " lines. */
-function screensOf(text) {
-    const lines = text.split('\n').slice(0, -1);
-    const screens = [];
-    let from = 0;
-    for (let at = 2; at < lines.length; ++at) {
-        if (lines[at].startsWith('3. ') && lines[at - 1].startsWith('2. ') && lines[at - 2].startsWith('1. ')) {
-            screens.push(lines.slice(from, at + 1).map((line) => `${line}\n`).join(''));
-            from = at + 1;
-        }
-    }
-    return screens;
-}
 
 /** The scene a screen shows, by its number; the credits whatever the score they show. */
 function sceneOf(screen) {
     const scoreless = (text) => text.replace(/\d+ out of/, 'N out of');
-    const index = everyScene.findIndex((expected) => scoreless(expected) === scoreless(screen));
+    const index = screens.findIndex((expected) => scoreless(expected) === scoreless(screen));
     assert.ok(index >= 0, `the page shows a screen of no scene: ${JSON.stringify(screen)}`);
     return index + 1;
 }

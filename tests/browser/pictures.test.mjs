@@ -3,17 +3,16 @@
 // engine draws it (some round a character's width to whole pixels), its strokes hidden from
 // screen readers and its description beside them; and the page never scrolls sideways.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
 
+import { pictureMarks } from '../support/expected_screens.mjs';
 import { DESKTOP, openBrowsers, PHONES } from './page_session.mjs';
 
 let browsers;
 let scenes; // scene number -> its pictures' marks
 before(async () => {
     browsers = await openBrowsers();
-    const marks = JSON.parse(await readFile(new URL('../screens/pictures.json', import.meta.url), 'latin1'));
-    scenes = byScene(marks);
+    scenes = byScene(pictureMarks());
 });
 after(() => browsers?.close());
 

@@ -8,10 +8,7 @@
 // count for nothing). A blank option ("2. ") may be spoken with a few words of the page's own
 // after its number (the page says that it is blank somehow), so it matches its number and up to
 // three more words.
-import { readFileSync } from 'node:fs';
-
-const TESTS = new URL('../', import.meta.url);
-const read = (path) => readFileSync(new URL(path, TESTS), 'latin1');
+import { everyScene, readExpected, screensOf } from '../support/expected_screens.mjs';
 
 /** The words of a text, as compared. */
 export function wordsOf(text) {
@@ -19,35 +16,6 @@ export function wordsOf(text) {
         .toLowerCase()
         .split(/[^\p{L}\p{N}]+/u)
         .filter((word) => word !== '');
-}
-
-/** Screens of a transcript: each ends with its "3. " line after its "1. " and "2. " lines; what
- *  follows the last one (the farewell prompt) is `rest`. */
-export function screensOf(text) {
-    const lines = text.split('\n');
-    const screens = [];
-    let from = 0;
-    for (let at = 2; at < lines.length; ++at) {
-        if (lines[at].startsWith('3. ') && lines[at - 1].startsWith('2. ') && lines[at - 2].startsWith('1. ')) {
-            screens.push(lines.slice(from, at + 1).map((line) => `${line}\n`).join(''));
-            from = at + 1;
-        }
-    }
-    return { screens, rest: lines.slice(from).join('\n') };
-}
-
-/**
- * Every picture's marks, as the story's build writes them beside the expected outputs
- * (tests/screens/pictures.json): { scene, firstLine, lineCount, description, ... }, lines counted
- * from 0 in the scene's text.
- */
-export function picturesOfStory() {
-    return JSON.parse(readFileSync(new URL('screens/pictures.json', TESTS), 'utf8'));
-}
-
-/** The screens of every scene, in number order (scene N is [N - 1]). */
-export function everyScene() {
-    return screensOf(read('screens/every_scene.out')).screens;
 }
 
 /**
@@ -91,7 +59,7 @@ export function spokenScreen(screen, scene, pictures, scenes = everyScene()) {
 
 /** The complaint a refused reply brings, as tests/replies/invalid_and_non_numeric.out shows it. */
 export function refusedComplaint(scenes = everyScene()) {
-    const { screens } = screensOf(read('replies/invalid_and_non_numeric.out'));
+    const { screens } = screensOf(readExpected('replies/invalid_and_non_numeric.out'));
     for (const screen of screens) {
         const scene = scenes.find((own) => screen.endsWith(own) && screen !== own);
         if (scene !== undefined) {
@@ -103,7 +71,7 @@ export function refusedComplaint(scenes = everyScene()) {
 
 /** The farewell prompt, as the end of tests/replies/windows_line_ends.out shows it. */
 export function farewellPrompt() {
-    return screensOf(read('replies/windows_line_ends.out')).rest;
+    return screensOf(readExpected('replies/windows_line_ends.out')).rest;
 }
 
 /**

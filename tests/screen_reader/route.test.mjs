@@ -10,11 +10,10 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { serveSite } from '../../app/web/serve.mjs';
+import { everyScene, pictureMarks } from '../support/expected_screens.mjs';
 import { Desktop } from './desktop.mjs';
 import {
-    everyScene,
     farewellPrompt,
-    picturesOfStory,
     refusedComplaint,
     spokenScreen,
     wordsOf,
@@ -42,7 +41,7 @@ const RUNS = 2;
 
 const site = process.env.GRIMSTEP_SITE;
 const scenes = everyScene();
-const pictures = picturesOfStory();
+const pictures = pictureMarks();
 const complaint = refusedComplaint(scenes);
 const farewell = farewellPrompt();
 

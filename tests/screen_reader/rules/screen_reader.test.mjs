@@ -6,11 +6,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
+import { everyScene, pictureMarks } from '../../support/expected_screens.mjs';
 import {
-    everyScene,
     farewellPrompt,
     occurrences,
-    picturesOfStory,
     refusedComplaint,
     spokenScreen,
     strokesHeard,
@@ -63,7 +62,7 @@ test('a log read as it grows, in pieces cut anywhere, gives what the whole log g
 
 test('a screen is heard as its complaint, its text with the description for the drawing, its options', () => {
     const scenes = everyScene();
-    const { parts, strokes } = spokenScreen(refusedComplaint(scenes) + scenes[2], 3, picturesOfStory(), scenes);
+    const { parts, strokes } = spokenScreen(refusedComplaint(scenes) + scenes[2], 3, pictureMarks(), scenes);
     assert.deepEqual(
         parts.map((part) => part.label),
         [`complaint "That's not how it works!"`, "scene 3's text", "scene 3's options"],
