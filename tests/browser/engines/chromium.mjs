@@ -4,10 +4,14 @@ import { createRequire } from 'node:module';
 import { env } from 'node:process';
 
 import { reportRefusals } from './in_page.mjs';
+import { watchPage } from './page_watch.mjs';
 import { ownFolder, START_MS } from './processes.mjs';
 import { WAIT_MS, waitedInVain } from './timeouts.mjs';
 
 const fromPackages = createRequire(`${env.GRIMSTEP_NPM_DIR}/`);
+
+/** Requests that a reload cancels (what the page it leaves still fetched, its icon say): no fault. */
+const CANCELLED = ['net::ERR_ABORTED'];
 
 // As root, so without the sandbox; and without the background traffic to hosts the closed
 // network refuses (many at a time, at every start).
@@ -75,28 +79,7 @@ export class ChromiumTab {
         this.hasTouch = hasTouch;
         this.problems = [];
         this.closeContext = closeContext;
-        page.on('console', (message) => {
-            if (message.type() === 'error') {
-                this.problems.push(`console error: ${message.text()}`);
-            }
-        });
-        page.on('pageerror', (error) => this.problems.push(`uncaught: ${error.message}`));
-        page.on('request', (request) => {
-            if (onlyFrom !== undefined && !request.url().startsWith(onlyFrom)) {
-                this.problems.push(`request off the site: ${request.url()}`);
-            }
-        });
-        page.on('requestfailed', (request) => {
-            // A reload cancels what the page it leaves still fetched (its icon, say): no fault.
-            if (request.failure().errorText !== 'net::ERR_ABORTED') {
-                this.problems.push(`request failed: ${request.url()} (${request.failure().errorText})`);
-            }
-        });
-        page.on('response', (response) => {
-            if (response.status() !== 200) {
-                this.problems.push(`${response.status()} for ${response.url()}`);
-            }
-        });
+        watchPage(page, this.problems, { onlyFrom, cancelled: CANCELLED });
     }
 
     async goto(url) {

@@ -10,6 +10,7 @@ import { env } from 'node:process';
 
 import { keyActions, chordValues, X_ONLY } from './keys.mjs';
 import { reportRefusals, settledPoint } from './in_page.mjs';
+import { watchPage } from './page_watch.mjs';
 import { focusWindow, ownFolder, pressXKey, startDisplay, START_MS, stopGroup, within } from './processes.mjs';
 import { WAIT_MS, waitedInVain } from './timeouts.mjs';
 
@@ -173,28 +174,7 @@ class FirefoxTab {
         this.hasTouch = hasTouch;
         this.problems = [];
         this.keyboard = keyboard;
-        page.on('console', (message) => {
-            if (message.type() === 'error') {
-                this.problems.push(`console error: ${message.text()}`);
-            }
-        });
-        page.on('pageerror', (error) => this.problems.push(`uncaught: ${error.message}`));
-        page.on('request', (request) => {
-            if (onlyFrom !== undefined && !request.url().startsWith(onlyFrom)) {
-                this.problems.push(`request off the site: ${request.url()}`);
-            }
-        });
-        page.on('requestfailed', (request) => {
-            const why = request.failure()?.errorText ?? 'unknown';
-            if (!CANCELLED.includes(why)) {
-                this.problems.push(`request failed: ${request.url()} (${why})`);
-            }
-        });
-        page.on('response', (response) => {
-            if (response.status() !== 200) {
-                this.problems.push(`${response.status()} for ${response.url()}`);
-            }
-        });
+        watchPage(page, this.problems, { onlyFrom, cancelled: CANCELLED });
     }
 
     async goto(url) {
