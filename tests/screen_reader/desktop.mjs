@@ -15,12 +15,15 @@
 //   6. orca --replace          with a settings folder of ours (-u) and its debug log
 //   7. firefox-esr             with a fresh profile, on the page (openFirefox)
 // stop() ends every process started here, in the reverse order, even after a failure; each runs in
-// a process group of its own, so that what it starts ends with it.
-import { spawn, execFileSync } from 'node:child_process';
+// a process group of its own, so that what it starts ends with it, and they all end when node
+// does, however the test ended (as the browsers' tests start theirs: engines/processes.mjs).
+import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+
+import { startDisplay, startGroup, stopGroup } from '../browser/engines/processes.mjs';
 
 /** Waits until `ready()` is true, checking every `every` ms; throws with `what` after `timeout` ms. */
 export async function waitFor(what, ready, { timeout = 30000, every = 100 } = {}) {
@@ -160,40 +163,27 @@ export class Desktop {
         };
     }
 
-    /** Starts `command` in a process group of its own, with this desktop's environment. */
+    /** Starts `command` in a process group of its own, in this desktop's environment; its errors go to NAME.stderr. */
     start(name, command, args, { stdout = 'ignore', env = {} } = {}) {
         const log = join(this.dir, `${name}.stderr`);
-        const child = spawn(command, args, {
-            env: { ...this.env, ...env },
-            cwd: this.home,
-            detached: true,
-            stdio: ['ignore', stdout, 'pipe'],
-        });
-        child.name = name;
-        child.stderrText = '';
-        child.stderr.setEncoding('utf8');
+        const options = { env: { ...this.env, ...env }, cwd: this.home, stdio: ['ignore', stdout, 'pipe'] };
+        const child = startGroup(command, args, options);
         child.stderr.on('data', (chunk) => {
-            child.stderrText += chunk;
             try {
                 writeFileSync(log, chunk, { flag: 'a' });
             } catch {
                 // the folder is gone at the end
             }
         });
-        child.exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
-        child.on('error', (error) => {
-            child.stderrText += String(error);
-        });
         this.children.push(child);
         return child;
     }
 
     async startAll() {
-        // 1. The display: Xvfb writes the number of the display it took to the file descriptor given.
-        const xvfbArguments = ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'];
-        const xvfb = this.start('xvfb', 'Xvfb', xvfbArguments, { stdout: 'pipe' });
-        const [, display] = await readUntil(xvfb.stdout, /^(\d+)\n/, 'Xvfb to take a display');
-        this.env.DISPLAY = `:${display}`;
+        // 1. The display: Xvfb names the display it took.
+        const display = await startDisplay({ env: this.env });
+        this.children.push(display.xvfb);
+        this.env.DISPLAY = display.name;
 
         // 2. The session bus, at our own socket.
         const busSocket = join(this.runtime, 'bus');
@@ -351,37 +341,11 @@ export class Desktop {
     /** Ends every process started here, the newest first: politely, then for sure. */
     async stop() {
         for (const child of this.children.toReversed()) {
-            if (child.exitCode === null && child.signalCode === null) {
-                try {
-                    process.kill(-child.pid, 'SIGTERM');
-                } catch {
-                    // gone already
-                }
-                const ended = await Promise.race([child.exited, sleep(3000).then(() => null)]);
-                if (ended === null) {
-                    try {
-                        process.kill(-child.pid, 'SIGKILL');
-                    } catch {
-                        // gone already
-                    }
-                    await Promise.race([child.exited, sleep(2000)]);
-                }
-            }
+            await stopGroup(child);
         }
         this.children = [];
         if (!this.keep) {
             rmSync(this.dir, { recursive: true, force: true });
-        }
-    }
-
-    /** Kills at once what is left, for process.on('exit'), which cannot wait. */
-    killNow() {
-        for (const child of this.children) {
-            try {
-                process.kill(-child.pid, 'SIGKILL');
-            } catch {
-                // gone already
-            }
         }
     }
 }

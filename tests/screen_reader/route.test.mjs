@@ -73,8 +73,7 @@ let server;
 before(async () => {
     server = await serveSite(site);
     desktop = new Desktop(process.env.GRIMSTEP_KEEP_SCREEN_READER_LOGS === '1');
-    // Whatever ends this run, the desktop's processes end with it (they run in groups of their own).
-    process.on('exit', () => desktop.killNow());
+    // Whatever ends this run, the desktop's processes end with node (they run in groups of their own).
     for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
         process.once(signal, () => process.exit(1));
     }
