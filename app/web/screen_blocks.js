@@ -95,6 +95,7 @@ export function screenBlocks(screen, { complaintLength, textLength, labelLengths
     }
     blocks.push(...textBlocks(screen.slice(complaintLength, textEnd), pictures));
     // A blank option has a label of no characters; it can be chosen all the same.
-    blocks.push({ kind: 'options', text: optionLines.join(''), lines: optionLines, blank: labelLengths.map((length) => length === 0) });
+    const blank = labelLengths.map((length) => length === 0);
+    blocks.push({ kind: 'options', text: optionLines.join(''), lines: optionLines, blank });
     return blocks;
 }

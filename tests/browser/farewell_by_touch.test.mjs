@@ -47,7 +47,7 @@ test('at the farewell a swipe scrolls and a tap on plain text ends the game, and
     // Clicks that reach the page from here on: none may, after the tap that ends the wait.
     await session.tab.evaluate(() => {
         globalThis.clicksHeard = [];
-        window.addEventListener('click', (event) => globalThis.clicksHeard.push(event.target.id || event.target.tagName));
+        window.addEventListener('click', ({ target }) => globalThis.clicksHeard.push(target.id || target.tagName));
     });
     const text = await session.tab.evaluate(() => {
         const farewell = document.querySelector('#log .screen:last-child p');

@@ -145,6 +145,15 @@ function screensAfter(read) {
     };
 }
 
+/**
+ * In the page: whether <body data-state> is one of `states`, with no hand-over of the focus under
+ * way (data-hand-over), which ends with what shows changed; then the page's clock.
+ */
+function settledIn(states) {
+    const { dataset } = document.body;
+    return states.includes(dataset.state) && !('handOver' in dataset) && performance.now();
+}
+
 export class PageSession {
     /** Opens the page in `tab` and waits until the game waits for the first time. */
     static async open(tab, url) {
@@ -186,16 +195,12 @@ export class PageSession {
      * page's own clock then, in milliseconds since the navigation began.
      */
     waitForGame() {
-        // A hand-over of the focus (data-hand-over) ends with what shows changed: wait for it too.
-        return this.tab.waitFor(
-            (states) => states.includes(document.body.dataset.state) && !('handOver' in document.body.dataset) && performance.now(),
-            WAITING,
-        );
+        return this.tab.waitFor(settledIn, WAITING);
     }
 
     /** Waits until <body data-state> says `state`. */
     async waitForState(state) {
-        await this.tab.waitFor((wanted) => document.body.dataset.state === wanted && !('handOver' in document.body.dataset), state);
+        await this.tab.waitFor(settledIn, [state]);
     }
 
     /** After "Play again": the new game's screens are counted from its first. */

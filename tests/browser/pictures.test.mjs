@@ -35,7 +35,10 @@ function drawn(tab) {
             return {
                 text: strokes.textContent,
                 // Only what a screen reader can see: not inside anything hidden from it.
-                description: description?.closest('[aria-hidden="true"]') === null && description.checkVisibility() ? description.textContent : null,
+                description:
+                    description?.closest('[aria-hidden="true"]') === null && description.checkVisibility()
+                        ? description.textContent
+                        : null,
                 hidden: strokes.getAttribute('aria-hidden') === 'true',
                 tooWide: strokes.scrollWidth - strokes.clientWidth,
                 fontSize: getComputedStyle(strokes).fontSize,
@@ -61,7 +64,8 @@ for (const [size, options] of [['the narrowest phone', PHONES['320 by 568']], ['
                 `${where}: its pictures`,
             );
             for (const picture of pictures) {
-                assert.ok(picture.tooWide <= 0, `${where}: a picture is ${picture.tooWide} px wider than its box at ${picture.fontSize}`);
+                const tooWide = `${where}: a picture is ${picture.tooWide} px wider than its box at ${picture.fontSize}`;
+                assert.ok(picture.tooWide <= 0, tooWide);
                 sizes.push(picture.fontSize);
             }
             assert.ok(sideways <= 0, `${where}: the page scrolls ${sideways} px sideways`);

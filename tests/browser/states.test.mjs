@@ -32,7 +32,8 @@ function controls(session) {
     return session.tab.evaluate((selectors) => {
         // Hidden from a screen reader: not rendered, invisible, or inside aria-hidden or inert.
         const heard = (element) =>
-            element.checkVisibility({ visibilityProperty: true }) && element.closest('[aria-hidden="true"], [inert]') === null;
+            element.checkVisibility({ visibilityProperty: true }) &&
+            element.closest('[aria-hidden="true"], [inert]') === null;
         const found = {};
         let focused = null;
         for (const [name, selector] of Object.entries(selectors)) {
@@ -41,7 +42,8 @@ function controls(session) {
             found[name] = {
                 shown: every((element) => {
                     const box = element.getBoundingClientRect();
-                    return element.checkVisibility({ opacityProperty: true, visibilityProperty: true }) && box.width > 0 && box.height > 0;
+                    const visible = element.checkVisibility({ opacityProperty: true, visibilityProperty: true });
+                    return visible && box.width > 0 && box.height > 0;
                 }),
                 focusable: every((element) => element.tabIndex >= 0 && !element.disabled && heard(element)),
                 heard: every(heard),
@@ -93,7 +95,8 @@ test('a new screen comes into view at once, so that no option moves under a fing
     for (const line of ['1', '1', '1', '1 1', '4']) {
         await session.sendLine(line);
         const [now, later] = await session.tab.evaluate(async () => {
-            const where = () => [Math.round(window.scrollY), Math.round(document.querySelector('#log .newest').getBoundingClientRect().top)];
+            const newest = () => document.querySelector('#log .newest');
+            const where = () => [Math.round(window.scrollY), Math.round(newest().getBoundingClientRect().top)];
             const first = where();
             await new Promise((resolve) => setTimeout(resolve, 200));
             return [first, where()];

@@ -23,12 +23,8 @@ function watchLog(session) {
                 : `#text ${JSON.stringify(node.textContent)}`;
         // Whether a screen reader could see the node: not inside anything hidden from it.
         const heard = (node) => {
-            for (let at = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement; at !== null; at = at.parentElement) {
-                if (at.getAttribute('aria-hidden') === 'true') {
-                    return false;
-                }
-            }
-            return true;
+            const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
+            return element.closest('[aria-hidden="true"]') === null;
         };
         globalThis.logChanges = [];
         new MutationObserver((records) => {
@@ -39,7 +35,8 @@ function watchLog(session) {
                 }
                 if (record.type === 'attributes') {
                     const value = record.target.getAttribute(record.attributeName);
-                    globalThis.logChanges.push({ change: `${record.attributeName}=${value}`, where, heard: heard(record.target) });
+                    const change = `${record.attributeName}=${value}`;
+                    globalThis.logChanges.push({ change, where, heard: heard(record.target) });
                 }
                 if (record.type === 'characterData') {
                     globalThis.logChanges.push({ change: 'text', where, heard: heard(record.target) });
@@ -62,10 +59,14 @@ test('one line of replies is one addition to the log: the reply, then its screen
     for (const line of ['1', '1 1 1', '4', '3 3 2 1']) {
         await session.sendLine(line);
         const where = `after "${line}"`;
-        assert.deepEqual(await heardChanges(session), [{ change: 'added', where: 'log', what: 'section.turn', heard: true }], where);
+        const oneTurn = [{ change: 'added', where: 'log', what: 'section.turn', heard: true }];
+        assert.deepEqual(await heardChanges(session), oneTurn, where);
         const turn = await session.tab.evaluate(() => {
             const last = document.getElementById('log').lastElementChild;
-            return { reply: last.querySelector('.reply')?.textContent, screens: last.querySelectorAll('.screen').length };
+            return {
+                reply: last.querySelector('.reply')?.textContent,
+                screens: last.querySelectorAll('.screen').length,
+            };
         });
         assert.equal(turn.reply, `You: > ${line}`, `${where}: the reply starts what it brought`);
         assert.equal(turn.screens, line.split(' ').length, `${where}: every screen it brought`);
@@ -79,7 +80,9 @@ test('one line of replies is one addition to the log: the reply, then its screen
         ]),
     );
     assert.ok(options.length > 5);
-    const newestShowsItsOptions = await session.tab.evaluate(() => document.querySelector('#log .newest .options.answered:not([hidden])') !== null);
+    const newestShowsItsOptions = await session.tab.evaluate(
+        () => document.querySelector('#log .newest .options.answered:not([hidden])') !== null,
+    );
     assert.ok(!newestShowsItsOptions, 'the buttons show the newest screen’s options, not the transcript');
     assert.ok(options.every(([unseen, copy]) => unseen && copy === 'true'), JSON.stringify(options));
     await session.close();
