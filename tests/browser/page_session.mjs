@@ -35,6 +35,24 @@ export async function expectedOutput(name) {
 }
 
 /**
+ * How a reply file's bytes become lines sent. Each line is inserted as text and sent with Enter,
+ * for its line end: "\n", or "\r\n" as Windows ends lines (the engine counts a CR as white space,
+ * and Enter sends a line feed alone). A last line without a line end is sent with Ctrl-D, as a
+ * terminal sends a line without Enter; then Ctrl-D on the empty line ends the input, as the end
+ * of the file does.
+ */
+export function linesOf(replies) {
+    const lines = replies.split(/\r?\n/);
+    const last = lines.pop();
+    const steps = lines.map((line) => ({ text: line, end: 'Enter' }));
+    if (last !== '') {
+        steps.push({ text: last, end: 'Control+D' });
+    }
+    steps.push({ text: '', end: 'Control+D' });
+    return steps;
+}
+
+/**
  * The engine of this run and the site served on 127.0.0.1: sessions in tabs of their own, each of
  * a size and touch (DESKTOP, PHONES); `close` stops the browser and the site, failed or not. In
  * Chromium, `newContext` gives a bare playwright context too.
