@@ -55,7 +55,7 @@ export function linesOf(replies) {
 /**
  * The engine of this run and the site served on 127.0.0.1: sessions in tabs of their own, each of
  * a size and touch (DESKTOP, PHONES); `close` stops the browser and the site, failed or not. In
- * Chromium, `newContext` gives a bare playwright context too.
+ * Chromium, `newContext` gives a bare playwright context too, with playwright's `options`.
  */
 export async function openBrowsers(engine = ENGINE) {
     const site = await serveSite(env.GRIMSTEP_SITE);
@@ -72,8 +72,8 @@ export async function openBrowsers(engine = ENGINE) {
         startMs: browser.startMs,
         newTab: (options = DESKTOP) => browser.newTab(options),
         newSession: async (options = DESKTOP) => PageSession.open(await browser.newTab(options), site.url),
-        newContext: ({ width, height, touch } = DESKTOP) =>
-            browser.raw.newContext({ viewport: { width, height }, hasTouch: touch }),
+        newContext: ({ width, height, touch } = DESKTOP, options = {}) =>
+            browser.raw.newContext({ viewport: { width, height }, hasTouch: touch, ...options }),
         close: async () => {
             try {
                 await browser.close();
