@@ -71,6 +71,7 @@ let handOverEnds = 0; // the timer that ends it
 let focusWhenOffered = null; // takes the focus once the new game offers its first options
 let keptGame = null; // this game's lines, kept for the tab
 let replaying = []; // the kept lines not sent again yet, as the tab comes back
+let resuming = false; // coming back where the player was: the log is quiet until then
 
 /**
  * Where the game is, and with it what the player can act on, and nothing else: the buttons and
@@ -192,24 +193,29 @@ function sendNow({ how, text, words }) {
 
 /**
  * The tab comes back where it was: at each wait, the next kept line goes to the game as it went
- * the first time, and what it brings joins the log without a word to a screen reader, which has
- * heard it all before. The last line is sent as it was then, to a live log again, so that what it
- * brought, the screen the player is at, is heard.
+ * the first time, and what it brings joins the quiet log, for a screen reader has heard it all
+ * before. Once the game waits where the player left it, the log is live again, and the screen the
+ * player is at joins it last, so that it alone is heard.
  */
-async function replayNext() {
+function replayNext() {
     transcript.settle();
-    const line = replaying.shift();
-    if (replaying.length === 0) {
-        await endReplay();
-    }
-    sendNow(line);
+    sendNow(replaying.shift());
 }
 
-async function endReplay() {
+async function endResume() {
+    resuming = false;
     replaying = [];
+    const newest = transcript.newest;
+    const turn = newest?.parentElement;
+    newest?.remove();
+    transcript.settle();
     fitPictures(log.querySelectorAll('.picture pre'));
     log.setAttribute('aria-live', 'polite');
-    await new Promise((resolve) => setTimeout(resolve)); // the log is live before anything joins it
+    await new Promise((resolve) => setTimeout(resolve)); // the log is live before the screen joins it
+    if (newest) {
+        turn.append(newest);
+        fitPictures(newest.querySelectorAll('.picture pre'));
+    }
 }
 
 /** The page's side of the console, as Module.page. */
@@ -241,10 +247,13 @@ const page = {
         setState('playing');
         let bytes = sent.take(capacity);
         while (bytes === null && replaying.length > 0) {
-            await replayNext();
+            replayNext();
             bytes = sent.take(capacity);
         }
         while (bytes === null) {
+            if (resuming) {
+                await endResume();
+            }
             settle('reading');
             await new Promise((resolve) => {
                 wakeReader = resolve;
@@ -261,8 +270,8 @@ const page = {
      * click for a tap on plain text), but not when the finger scrolls instead.
      */
     async waitForKey() {
-        if (replaying.length > 0) {
-            await endReplay(); // lines kept beyond the farewell were never read
+        if (resuming) {
+            await endResume(); // lines kept beyond the farewell were never read
         }
         sent.clear();
         line.value = '';
@@ -339,12 +348,14 @@ function loadGame() {
 
 /** A game: a new one, or, given the lines kept of one, that game again where the player left it. */
 async function play(kept = []) {
-    const againHadFocus = document.activeElement === again;
+    // The control that started it goes: the focus moves on, to where the game is played.
+    const handingOver = document.activeElement === again || document.activeElement === newGame;
     transcript.clear();
     sent.clear();
     scrolledTo = null;
     offered = false;
-    replaying = kept;
+    replaying = [...kept];
+    resuming = kept.length > 0;
     keptGame?.drop();
     for (const line of kept) {
         keptGame?.add(line);
@@ -354,9 +365,9 @@ async function play(kept = []) {
     setState('playing');
     // With a mouse or a touchpad the line takes what is typed at once; where the pointer is a
     // finger, nothing opens the on-screen keyboard until the player taps the line, or types.
-    if (window.matchMedia('(pointer: fine)').matches && nothingFocused()) {
+    if (window.matchMedia('(pointer: fine)').matches && (nothingFocused() || handingOver)) {
         focusAfterLeaving(line);
-    } else if (againHadFocus) {
+    } else if (handingOver) {
         focusWhenOffered = buttons[0]; // where the new game's first choice will be
     }
     try {

@@ -203,9 +203,15 @@ export class PageSession {
         this.firstWaitAt = await this.waitForGame();
     }
 
-    /** Reloads the page and waits for the game. */
+    /** Reloads the page and waits for the game: the game kept for the tab, if any, comes back. */
     reload() {
         return this.load(() => this.tab.reload());
+    }
+
+    /** A new game in the same tab: what the tab kept of this one goes first, and the page loads again. */
+    async reloadAfresh() {
+        await this.tab.evaluate(() => sessionStorage.clear());
+        return this.reload();
     }
 
     /**
