@@ -28,6 +28,12 @@ const HAND_OVER_MS = 600;
  * in ms; one that takes over later never reloads a game under way.
  */
 const TAKE_OVER_MS = 1500;
+/**
+ * How long a log that arrived filled is in the page before the screen the player is at joins it,
+ * in ms: a screen reader learns of a new live region a moment after it arrives (Orca, with a page
+ * just loaded, missed an addition made sooner), and only an addition to one it knows is read.
+ */
+const NEW_LOG_KNOWN_MS = 500;
 
 const byId = (id) => document.getElementById(id);
 let log = byId('log'); // the live log; one filled out of hearing takes its place as a kept game comes back
@@ -214,7 +220,7 @@ async function endResume() {
     log = filled;
     widths.observe(log);
     fitPictures(log.querySelectorAll('.picture pre'));
-    await new Promise((resolve) => setTimeout(resolve)); // the log is in the page before the screen joins it
+    await new Promise((resolve) => setTimeout(resolve, NEW_LOG_KNOWN_MS));
     if (newest !== null) {
         transcript.addHeld(newest);
         fitPictures(newest.querySelectorAll('.picture pre'));
