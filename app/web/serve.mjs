@@ -66,7 +66,10 @@ export async function serveSite(folder, port = 0, { host = null } = {}) {
             });
             response.end(request.method === 'GET' ? body : undefined);
         } catch {
-            response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8', 'Access-Control-Allow-Origin': '*' });
+            response.writeHead(404, {
+                'Content-Type': 'text/plain; charset=utf-8',
+                'Access-Control-Allow-Origin': '*',
+            });
             response.end('Not found\n');
         }
     });
@@ -93,5 +96,6 @@ if (argv[1] === fileURLToPath(import.meta.url)) {
     }
     const host = hostFlag ? { maxAge: Number(hostFlag[1] ?? 600) } : null;
     const { url } = await serveSite(folder, port === undefined ? 8000 : Number(port), { host });
-    console.log(`Serving ${folder} at ${url}${host ? ` as a static host (max-age=${host.maxAge})` : ''} (Ctrl-C stops)`);
+    const as = host ? ` as a static host (max-age=${host.maxAge})` : '';
+    console.log(`Serving ${folder} at ${url}${as} (Ctrl-C stops)`);
 }

@@ -69,7 +69,7 @@ export function keptFiles(page) {
     });
 }
 
-/** What a cache of the build with `hashes`, served at `url` (a folder), keeps of it whole, as keptFiles reads it back. */
+/** What a cache of the build with `hashes` served at `url` (a folder) keeps of it whole, as keptFiles reads it. */
 export function wholeBuild(hashes, url) {
     const kept = { [url]: hashes['index.html'] };
     for (const [name, hash] of Object.entries(hashes)) {
