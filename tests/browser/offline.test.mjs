@@ -83,7 +83,7 @@ test('a new build replaces the old files at the next load, not while a game goes
     await session.waitForGame();
     assert.equal((await session.newScreens()).length, 1, 'a new game on the new build');
     const version = await siteVersion(SECOND_SITE);
-    const kept = await session.page.evaluate(() => caches.keys());
-    assert.deepEqual(kept, [cacheName(browser.url, version)], 'the old files are gone');
+    const left = await session.page.evaluate(() => caches.keys());
+    assert.deepEqual(left, [cacheName(browser.url, version)], 'the old files are gone');
     await session.close();
 });
