@@ -152,6 +152,7 @@ test("a tab's next game is its own build's, whole, after another tab took a new 
     assert.equal(await playedBuild(a), 'first');
     // The title screen is two choices on; its third option ends the game; a key ends the wait.
     await a.sendLine('1 1 3');
+    await a.waitForState('key');
     await a.tab.press('x');
     await a.waitForState('over');
     await a.tab.waitFor(() => document.getElementById('again').checkVisibility());

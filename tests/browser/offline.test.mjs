@@ -71,6 +71,7 @@ test('a new build replaces the old files at the next load, not while a game goes
     // The game that goes on is the old build's; the new one waits, kept, until it ends.
     assert.equal(await session.page.locator('#log .screen').count(), 3, 'the game went on');
     await session.sendLine('3'); // the title screen's "Ew! End it!"
+    await session.waitForState('key');
     await session.tab.press('x');
     await session.waitForState('over');
     const oldCaches = await session.page.evaluate(() => caches.keys());
