@@ -1,8 +1,8 @@
 #include "app/platform_console.hpp"
+#include "app/windows_keys.hpp"
 #include "engine/input_buffer.hpp"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <windows.h>
@@ -13,10 +13,6 @@ namespace {
 /// Ctrl-Z: at the start of a line it ends the input, as the C runtime's text mode has it on
 /// Windows for consoles, files and pipes alike (and as Ctrl-D does at a POSIX terminal).
 constexpr unsigned char END_OF_INPUT_MARK = 0x1A;
-
-/// Keys that are no keypress on their own: the modifiers and the locks.
-constexpr std::array<WORD, 8> NOT_KEYS_ALONE = {
-    VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN, VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
 
 /// The console's input mode from before the wait. Plain data and an atomic flag, so that the
 /// handler of Ctrl-Break, which runs on a thread of its own, can restore it safely.
@@ -40,18 +36,15 @@ BOOL WINAPI restoreOnEnding(DWORD /*event*/) {
     return FALSE;
 }
 
-bool isKeyOfItsOwn(const KEY_EVENT_RECORD& key) {
-    return key.bKeyDown != FALSE &&
-           std::find(NOT_KEYS_ALONE.begin(), NOT_KEYS_ALONE.end(), key.wVirtualKeyCode) == NOT_KEYS_ALONE.end();
-}
-
-/// Reads the console's input records until a key goes down; mouse, focus and size events and
-/// keys let go pass by. Returns early only if the console cannot be read.
+/// Reads the console's input records until a key is pressed that ends the wait; mouse, focus and
+/// size events pass by. The keys down as it starts were pressed before the wait: their repeats do
+/// not count. Returns early only if the console cannot be read.
 void awaitKey(HANDLE input) {
+    FinalWaitKeys keys(FinalWaitKeys::keysDownNow());
     INPUT_RECORD record{};
     DWORD count = 0;
     while (ReadConsoleInputW(input, &record, 1, &count) != FALSE && count == 1) {
-        if (record.EventType == KEY_EVENT && isKeyOfItsOwn(record.Event.KeyEvent)) {
+        if (record.EventType == KEY_EVENT && keys.endsTheWait(record.Event.KeyEvent)) {
             return;
         }
     }

@@ -3,14 +3,16 @@
 // the newest screen are the buttons under it, and the typed line under those sends what the player
 // types, as a terminal in line mode does. The rules live in screen_blocks.js, replies.js and
 // transcript.js; this is the wiring. The game's side is app/web_console.cpp; it reaches this
-// module as Module.page.
+// module as Module.page. The player's place outlives a reload of the tab (kept_game.js).
 //
 // <body data-state> says where the game is, for the tests and whoever else wants to know:
 // "loading" until this module runs, "playing", "reading" (its screens all shown, it waits for a
 // line), "key" (it waits for the final key) and "over".
+import { KeptGame } from './kept_game.js';
 import { echoOf, endsTheWait, lineKeyAction, SentLines } from './replies.js';
 import { screenBlocks, textOf } from './screen_blocks.js';
 import { BLANK_OPTION, Transcript } from './transcript.js';
+import { SITE_VERSION } from './version.js';
 
 /** As many screens as the transcript keeps: a long play-through and more, never without end. */
 const KEPT_SCREENS = 200;
@@ -21,6 +23,11 @@ const SMALLEST_PICTURE_TEXT = 4;
  * the focused element vanish follows the focus silently, so it must see the focus move first.
  */
 const HAND_OVER_MS = 600;
+/**
+ * How long a load waits for a new build's worker to take over before it plays the build at hand,
+ * in ms; one that takes over later never reloads a game under way.
+ */
+const TAKE_OVER_MS = 1500;
 
 const byId = (id) => document.getElementById(id);
 const log = byId('log');
@@ -33,9 +40,26 @@ const end = byId('end');
 const over = byId('over');
 const again = byId('again');
 const problem = byId('cannot-start');
+const notice = byId('notice');
+const newGame = byId('new-game');
 
 /** What holds the page's controls, each shown in its states. */
-const CONTROLS = [choices, reply, farewell, over];
+const CONTROLS = [choices, reply, newGame.parentElement, farewell, over];
+
+/**
+ * What the page may use, each refused somewhere: a sandboxed frame throws at the mere mention of
+ * its service workers or its storage, and a browser may block either.
+ */
+function whereAllowed(what) {
+    try {
+        return what() ?? null;
+    } catch {
+        return null;
+    }
+}
+const workers = whereAllowed(() => navigator.serviceWorker);
+/** The site's folder, which its worker's scope is too: kept games are the site's own. */
+const scope = new URL('./', document.baseURI).href;
 
 const transcript = new Transcript(log, KEPT_SCREENS);
 const sent = new SentLines();
@@ -45,6 +69,9 @@ let scrolledTo = null; // the screen last scrolled into view
 let leaving = null; // what held the focus a moment ago, kept until the hand-over ends
 let handOverEnds = 0; // the timer that ends it
 let focusWhenOffered = null; // takes the focus once the new game offers its first options
+let keptGame = null; // this game's lines, kept for the tab
+let replaying = []; // the kept lines not sent again yet, as the tab comes back
+let resuming = false; // coming back where the player was: the log is quiet until then
 
 /**
  * Where the game is, and with it what the player can act on, and nothing else: the buttons and
@@ -59,6 +86,7 @@ function setState(state) {
     };
     show(choices, reading && offered);
     show(reply, reading);
+    show(newGame.parentElement, reading && keptGame !== null && keptGame.length > 0);
     show(farewell, state === 'key');
     show(over, state === 'over');
 }
@@ -149,12 +177,45 @@ function send(how, text, words = text) {
     if (document.body.dataset.state === 'over' || document.body.dataset.state === 'key') {
         return;
     }
+    sendNow({ how, text, words });
+    keptGame?.add({ how, text, words });
+    wakeReader?.();
+    wakeReader = null;
+}
+
+/** A line goes to the game, and its words to the transcript. */
+function sendNow({ how, text, words }) {
     sent[how](text);
     if (words !== '') {
         transcript.echo(words);
     }
-    wakeReader?.();
-    wakeReader = null;
+}
+
+/**
+ * The tab comes back where it was: at each wait, the next kept line goes to the game as it went
+ * the first time, and what it brings joins the quiet log, for a screen reader has heard it all
+ * before. Once the game waits where the player left it, the log is live again, and the screen the
+ * player is at joins it last, so that it alone is heard.
+ */
+function replayNext() {
+    transcript.settle();
+    sendNow(replaying.shift());
+}
+
+async function endResume() {
+    resuming = false;
+    replaying = [];
+    const newest = transcript.newest;
+    const turn = newest?.parentElement;
+    newest?.remove();
+    transcript.settle();
+    fitPictures(log.querySelectorAll('.picture pre'));
+    log.setAttribute('aria-live', 'polite');
+    await new Promise((resolve) => setTimeout(resolve)); // the log is live before the screen joins it
+    if (newest) {
+        turn.append(newest);
+        fitPictures(newest.querySelectorAll('.picture pre'));
+    }
 }
 
 /** The page's side of the console, as Module.page. */
@@ -185,7 +246,14 @@ const page = {
     async read(capacity) {
         setState('playing');
         let bytes = sent.take(capacity);
+        while (bytes === null && replaying.length > 0) {
+            replayNext();
+            bytes = sent.take(capacity);
+        }
         while (bytes === null) {
+            if (resuming) {
+                await endResume();
+            }
             settle('reading');
             await new Promise((resolve) => {
                 wakeReader = resolve;
@@ -201,7 +269,10 @@ const page = {
      * counts. A tap ends it when the finger lifts, anywhere on the page (some phones send no
      * click for a tap on plain text), but not when the finger scrolls instead.
      */
-    waitForKey() {
+    async waitForKey() {
+        if (resuming) {
+            await endResume(); // lines kept beyond the farewell were never read
+        }
         sent.clear();
         line.value = '';
         const since = performance.now();
@@ -250,6 +321,7 @@ function swallowNextClick() {
 }
 
 function gameOver(byKey) {
+    keptGame?.drop(); // an ended game is not kept: the next load starts afresh
     leaveFocus();
     setState('over');
     if (byKey) {
@@ -261,37 +333,78 @@ function gameOver(byKey) {
     }
 }
 
-async function play() {
-    const againHadFocus = document.activeElement === again;
+/**
+ * The game's module, loaded and compiled once for the tab: every new game is a new instance of
+ * the same build, whatever another tab has taken over since.
+ */
+let loadedGame = null;
+function loadGame() {
+    loadedGame ??= Promise.all([
+        import('./grimstep.js'),
+        WebAssembly.compileStreaming(fetch(new URL('grimstep.wasm', import.meta.url), { credentials: 'same-origin' })),
+    ]).then(([{ default: startGame }, compiled]) => ({ startGame, compiled }));
+    return loadedGame;
+}
+
+/** A game: a new one, or, given the lines kept of one, that game again where the player left it. */
+async function play(kept = []) {
+    // The control that started it goes: the focus moves on, to where the game is played.
+    const handingOver = document.activeElement === again || document.activeElement === newGame;
     transcript.clear();
+    sent.clear();
     scrolledTo = null;
     offered = false;
+    replaying = [...kept];
+    resuming = kept.length > 0;
+    keptGame?.drop();
+    for (const line of kept) {
+        keptGame?.add(line);
+    }
+    log.setAttribute('aria-live', kept.length > 0 ? 'off' : 'polite');
     leaveFocus();
     setState('playing');
-    // With a keyboard the line takes what is typed at once; on a touch screen nothing opens the
-    // on-screen keyboard until the player taps the line.
-    if (navigator.maxTouchPoints === 0 && window.matchMedia('(pointer: fine)').matches) {
+    // With a mouse or a touchpad the line takes what is typed at once; where the pointer is a
+    // finger, nothing opens the on-screen keyboard until the player taps the line, or types.
+    if (window.matchMedia('(pointer: fine)').matches && (nothingFocused() || handingOver)) {
         focusAfterLeaving(line);
-    } else if (againHadFocus) {
+    } else if (handingOver) {
         focusWhenOffered = buttons[0]; // where the new game's first choice will be
     }
     try {
-        const { default: startGame } = await import('./grimstep.js');
-        await startGame({ page });
+        const { startGame, compiled } = await loadGame();
+        const instantiateWasm = (imports, instantiated) => {
+            WebAssembly.instantiate(compiled, imports).then((instance) => instantiated(instance, compiled));
+            return {};
+        };
+        await startGame({ page, instantiateWasm });
     } catch (error) {
         cannotStart(`it did not load (${error.message})`);
     }
 }
 
-/** A new build, found and kept by the last visit, replaces this one now, before a game begins. */
+/** Whether the focus is on no control: the page's own, as it is at load. */
+function nothingFocused() {
+    return document.activeElement === null || document.activeElement === document.body;
+}
+
+/**
+ * A new build, found and kept by the last visit, replaces this one now, before a game begins:
+ * true when it took over, and the page is to load again. Whatever goes wrong, or takes too long,
+ * the build at hand plays.
+ */
 async function takeNewBuild() {
-    const registration = await navigator.serviceWorker.getRegistration();
-    if (registration?.waiting && navigator.serviceWorker.controller) {
-        navigator.serviceWorker.addEventListener('controllerchange', () => window.location.reload());
+    const tookOver = async () => {
+        const registration = await workers.getRegistration();
+        if (!registration?.waiting || !workers.controller) {
+            return false;
+        }
+        const changed = new Promise((resolve) => workers.addEventListener('controllerchange', resolve, { once: true }));
         registration.waiting.postMessage('take over');
+        await changed;
         return true;
-    }
-    return false;
+    };
+    const tooLong = new Promise((resolve) => setTimeout(resolve, TAKE_OVER_MS, false));
+    return Promise.race([tookOver().catch(() => false), tooLong]);
 }
 
 // The pictures fit again when the log's width changes; it grows taller with every screen.
@@ -321,14 +434,50 @@ line.addEventListener('keydown', (event) => {
 for (const [index, button] of buttons.entries()) {
     button.addEventListener('click', () => send('send', String(index + 1), echoOf(button.textContent)));
 }
-again.addEventListener('click', play);
+again.addEventListener('click', () => play());
+
+// A player with a keyboard where the line did not take the focus at load: the first key typed
+// takes it there, and types in it. A focused control keeps the focus.
+document.addEventListener('keydown', (event) => {
+    const typed = event.key.length === 1 && !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (typed && nothingFocused() && !reply.hidden) {
+        line.focus();
+    }
+});
+
+// "New game" throws the game away, once the player says so, and starts afresh.
+const askToThrowAway = byId('throw-away');
+newGame.addEventListener('click', () => askToThrowAway.showModal());
+byId('start-afresh').addEventListener('click', () => {
+    askToThrowAway.close();
+    play();
+});
+byId('keep-playing').addEventListener('click', () => askToThrowAway.close());
+
+/** Says in one line, where the game begins, what became of the game kept. */
+function tell(words) {
+    notice.textContent = words;
+    notice.hidden = false;
+}
 
 if (typeof WebAssembly !== 'object') {
     cannotStart('this browser runs no WebAssembly');
-} else if (!('serviceWorker' in navigator)) {
-    play();
-} else if (!(await takeNewBuild())) {
-    play();
-    // Keeps the site's files, so that the next visit plays without the network.
-    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+} else {
+    const kept = KeptGame.open(whereAllowed(() => window.sessionStorage), scope, SITE_VERSION);
+    keptGame = kept.game;
+    // A game kept goes on in the build it was played in; a new build waits until no game is.
+    if (kept.lines.length > 0 || kept.lostVersion || workers === null || !(await takeNewBuild())) {
+        if (kept.lostVersion) {
+            tell('The game kept for this tab was played in an older version of GRIMSTEP, so a new game begins.');
+        }
+        play(kept.lines);
+        // Keeps the site's files, so that the next visit plays without the network.
+        try {
+            workers?.register('service-worker.js').catch(() => {});
+        } catch {
+            // this page may keep nothing: it plays from the network
+        }
+    } else {
+        window.location.reload();
+    }
 }

@@ -4,8 +4,8 @@
 
 const encoder = new TextEncoder();
 
-/** Keys that change nothing alone: pressed by themselves, they do not end the final wait. */
-const MODIFIER_KEYS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta']);
+/** Keys that don't count alone, the modifiers and the locks: pressed by themselves, they do not end the final wait. */
+const NOT_KEYS_ALONE = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock']);
 
 /**
  * What a key pressed in the typed line does: 'send' the line (Enter), 'end' it (Ctrl-D: the line
@@ -28,9 +28,12 @@ export function lineKeyAction({ key, ctrlKey = false, altKey = false, metaKey = 
     return null;
 }
 
-/** Whether a key pressed at the final wait ends it: any key but a lone Shift, Ctrl or Alt. */
-export function endsTheWait({ key }) {
-    return !MODIFIER_KEYS.has(key);
+/**
+ * Whether a key pressed at the final wait ends it: any key but the modifiers and the locks, pressed
+ * anew. A held key's repeats do not count, those of a key held since before the wait included.
+ */
+export function endsTheWait({ key, repeat = false }) {
+    return !repeat && !NOT_KEYS_ALONE.has(key);
 }
 
 /** What the transcript keeps of a choice made with a button: its number and its label, as shown. */

@@ -110,7 +110,7 @@ test('every picture the story marks is drawn whole and fits, its description is 
     while (waiting.length > 0) {
         const route = waiting.shift();
         if (route.length > 0) {
-            await session.load(() => session.page.reload());
+            await session.reloadAfresh();
             await session.sendLine(route.join(' '));
             if ((await session.state()) !== 'reading') {
                 continue; // the route ended the game

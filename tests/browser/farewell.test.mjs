@@ -1,5 +1,5 @@
 // The end of a game, in each engine: the typed line's own keys (Ctrl-U clears it, Ctrl-D on an
-// empty line ends the input), the final wait, which keys typed ahead, a lone Shift, Ctrl or Alt
+// empty line ends the input), the final wait, which keys typed ahead, a lone Shift, Ctrl, Alt, CapsLock
 // and the click that chose to end do not end, while a key or a click does, and playing again.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -42,7 +42,7 @@ test('the typed line: Ctrl-U clears it, Ctrl-D on an empty line ends the input',
     await session.close();
 });
 
-test('the final wait: keys typed ahead, a lone Shift, Ctrl or Alt do not end it; a key does; play again', async () => {
+test('the final wait: keys typed ahead, a lone Shift, Ctrl, Alt or CapsLock do not end it; a key does; play again', async () => {
     const session = await browsers.newSession();
     const { tab } = session;
     await session.newScreens();
@@ -50,8 +50,8 @@ test('the final wait: keys typed ahead, a lone Shift, Ctrl or Alt do not end it;
     await session.sendLine('1 1 3 7');
     assert.equal(await session.state(), 'key');
     assert.equal((await session.newScreens()).at(-1), FAREWELL);
-    for (const key of ['Shift', 'Control', 'Alt']) {
-        await tab.press(key);
+    for (const key of ['Shift', 'Control', 'Alt', 'CapsLock', 'CapsLock']) {
+        await tab.press(key); // CapsLock twice, so that it is off again for what follows
     }
     await settle(tab);
     assert.equal(await session.state(), 'key');

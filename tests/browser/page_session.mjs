@@ -35,9 +35,27 @@ export async function expectedOutput(name) {
 }
 
 /**
+ * How a reply file's bytes become lines sent. Each line is inserted as text and sent with Enter,
+ * for its line end: "\n", or "\r\n" as Windows ends lines (the engine counts a CR as white space,
+ * and Enter sends a line feed alone). A last line without a line end is sent with Ctrl-D, as a
+ * terminal sends a line without Enter; then Ctrl-D on the empty line ends the input, as the end
+ * of the file does.
+ */
+export function linesOf(replies) {
+    const lines = replies.split(/\r?\n/);
+    const last = lines.pop();
+    const steps = lines.map((line) => ({ text: line, end: 'Enter' }));
+    if (last !== '') {
+        steps.push({ text: last, end: 'Control+D' });
+    }
+    steps.push({ text: '', end: 'Control+D' });
+    return steps;
+}
+
+/**
  * The engine of this run and the site served on 127.0.0.1: sessions in tabs of their own, each of
  * a size and touch (DESKTOP, PHONES); `close` stops the browser and the site, failed or not. In
- * Chromium, `newContext` gives a bare playwright context too.
+ * Chromium, `newContext` gives a bare playwright context too, with playwright's `options`.
  */
 export async function openBrowsers(engine = ENGINE) {
     const site = await serveSite(env.GRIMSTEP_SITE);
@@ -54,8 +72,8 @@ export async function openBrowsers(engine = ENGINE) {
         startMs: browser.startMs,
         newTab: (options = DESKTOP) => browser.newTab(options),
         newSession: async (options = DESKTOP) => PageSession.open(await browser.newTab(options), site.url),
-        newContext: ({ width, height, touch } = DESKTOP) =>
-            browser.raw.newContext({ viewport: { width, height }, hasTouch: touch }),
+        newContext: ({ width, height, touch } = DESKTOP, options = {}) =>
+            browser.raw.newContext({ viewport: { width, height }, hasTouch: touch, ...options }),
         close: async () => {
             try {
                 await browser.close();
@@ -186,9 +204,15 @@ export class PageSession {
         this.firstWaitAt = await this.waitForGame();
     }
 
-    /** Reloads the page and waits for the game. */
+    /** Reloads the page and waits for the game: the game kept for the tab, if any, comes back. */
     reload() {
         return this.load(() => this.tab.reload());
+    }
+
+    /** A new game in the same tab: what the tab kept of this one goes first, and the page loads again. */
+    async reloadAfresh() {
+        await this.tab.evaluate(() => sessionStorage.clear());
+        return this.reload();
     }
 
     /**

@@ -52,7 +52,7 @@ for (const [size, options] of [['the narrowest phone', PHONES['320 by 568']], ['
         const session = await browsers.newSession({ ...options, touch: false });
         const sizes = [];
         for (const [scene, marks] of scenes) {
-            await session.reload();
+            await session.reloadAfresh();
             if (marks[0].way !== '') {
                 await session.sendLine(marks[0].way);
             }

@@ -4,27 +4,9 @@ import assert from 'node:assert/strict';
 import { readdir, readFile } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
 
-import { assertBeginsWith, escaped, expectedOutput, openBrowsers } from './page_session.mjs';
+import { assertBeginsWith, escaped, expectedOutput, linesOf, openBrowsers } from './page_session.mjs';
 
 const REPLIES = new URL('../replies/', import.meta.url);
-
-/**
- * How a file's bytes become lines sent. Each line is inserted as text and sent with Enter, for its
- * line end: "\n", or "\r\n" as Windows ends lines (the engine counts a CR as white space, and
- * Enter sends a line feed alone). A last line without a line end is sent with Ctrl-D, as a
- * terminal sends a line without Enter; then Ctrl-D on the empty line ends the input, as the end
- * of the file does.
- */
-function linesOf(replies) {
-    const lines = replies.split(/\r?\n/);
-    const last = lines.pop();
-    const steps = lines.map((line) => ({ text: line, end: 'Enter' }));
-    if (last !== '') {
-        steps.push({ text: last, end: 'Control+D' });
-    }
-    steps.push({ text: '', end: 'Control+D' });
-    return steps;
-}
 
 let browsers;
 before(async () => {

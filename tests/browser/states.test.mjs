@@ -10,15 +10,17 @@ import { FAREWELL, openBrowsers } from './page_session.mjs';
 const CONTROLS = {
     options: '#choices button',
     'typed line': '#line',
+    'new game': '#new-game',
     'farewell control': '#end',
     'play again': '#again',
 };
 
-/** In each state, the controls that can act, and the one that has the focus. */
+/** In each state, reached in this order, the controls that can act, and the one that has the focus. */
 const STATES = [
-    { state: 'reading', acting: ['options', 'typed line'], focused: 'typed line' },
-    { state: 'key', acting: ['farewell control'], focused: 'farewell control' },
-    { state: 'over', acting: ['play again'], focused: 'play again' },
+    { state: 'reading', at: 'the first screen', acting: ['options', 'typed line'], focused: 'typed line' },
+    { state: 'reading', at: 'a reply on', acting: ['options', 'typed line', 'new game'], focused: 'typed line' },
+    { state: 'key', at: 'the farewell', acting: ['farewell control'], focused: 'farewell control' },
+    { state: 'over', at: 'the end', acting: ['play again'], focused: 'play again' },
 ];
 
 let browsers;
@@ -69,22 +71,23 @@ function expectedIn({ acting, focused }) {
 test('in each state only what can act is shown, focusable and heard, and it has the focus', async () => {
     const session = await browsers.newSession();
     const reach = {
-        reading: async () => session.newScreens(),
+        'the first screen': async () => session.newScreens(),
+        'a reply on': async () => session.sendLine('1'),
         // The title screen is two choices on; its third option ends the game.
-        key: async () => {
-            await session.sendLine('1 1 3');
+        'the farewell': async () => {
+            await session.sendLine('1 3');
             assert.equal((await session.newScreens()).at(-1), FAREWELL);
         },
-        over: async () => {
+        'the end': async () => {
             await session.press('x');
             await session.waitForState('over');
             await session.tab.waitFor(() => document.activeElement.id === 'again');
         },
     };
     for (const row of STATES) {
-        await reach[row.state]();
+        await reach[row.at]();
         assert.equal(await session.state(), row.state);
-        assert.deepEqual(await controls(session), expectedIn(row), `in the state "${row.state}"`);
+        assert.deepEqual(await controls(session), expectedIn(row), `at ${row.at}, in the state "${row.state}"`);
     }
     await session.close();
 });

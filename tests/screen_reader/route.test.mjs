@@ -4,8 +4,10 @@
 // description in the drawing's place, its options), no stroke of a drawing, nothing of an earlier
 // screen again; the farewell, "The game is over" and "Play again" once each, in that order. The
 // player waits for the speech to end before typing on, as one who listens to every word does (a
-// key cuts the speech off). The route is played twice, the page reloaded between, so that a pass
-// is not one run's luck. What else is heard (Orca's own words, the reply echoed) is not held.
+// key cuts the speech off). A reload in the middle of the game comes back to the screen the
+// player was at, which alone is heard, not the game again; "New game" then starts afresh. The route
+// is played twice, the page reloaded between, so that a pass is not one run's luck. What else is
+// heard (Orca's own words, the reply echoed, the question before a new game) is not held.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -25,7 +27,7 @@ import { describeMessages, SpeechLog } from './speech_log.mjs';
 /**
  * The route: what the player does, and what each step must bring, by scene number ("refused": the
  * complaint, before the scene that follows it; "farewell"; "over": "The game is over" and
- * "Play again"). Steps typed are a line and Enter; the others a key alone.
+ * "Play again"). Steps typed are a line and Enter; the others a key, or keys, alone.
  */
 const ROUTE = [
     { does: 'the page loads', shows: [1] },
@@ -36,6 +38,8 @@ const ROUTE = [
     { key: 'Return', shows: [1] }, // Play again, which has the focus
     { type: '1 1 1 3', shows: [2, 3, 6, 7] }, // a long screen, then the window's picture
     { type: '1 2 2', shows: [6, 8, 9] }, // back to the room, the desk's note, the breakfast drawn
+    { key: 'F5', shows: [9] }, // a reload: back at the breakfast, and only it is heard
+    { key: ['Tab', 'Return', 'Return'], shows: [1] }, // "New game", then "Start afresh"
 ];
 const RUNS = 2;
 
@@ -104,8 +108,9 @@ test('Orca in Firefox speaks every screen of the route once, whole, in order, an
                 what = `"${step.type}" typed`;
                 await desktop.typeLine(step.type);
             } else {
-                what = `${step.key} pressed`;
-                await desktop.press(step.key);
+                const keys = [step.key].flat();
+                what = `${keys.join(', ')} pressed`;
+                await desktop.press(...keys);
             }
             const expected = expectedOf(step);
             const messages = await waitForSpeech(speech, mark, {

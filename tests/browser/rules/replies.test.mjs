@@ -1,6 +1,7 @@
 // What the player's keys mean: lines sent as a terminal in line mode sends them, read by the game
 // in order and in pieces, and the keys that end the final wait.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { endsTheWait, lineKeyAction, SentLines } from '../../../app/web/replies.js';
@@ -24,12 +25,51 @@ test('keys in the typed line: Enter sends, Ctrl-D ends, Ctrl-U clears, the rest 
     }
 });
 
-test('the final wait ends at any key but a lone Shift, Ctrl or Alt', () => {
-    for (const key of ['x', 'Enter', ' ', 'Escape', 'F1', 'ArrowUp', 'Tab', '1']) {
-        assert.ok(endsTheWait({ key }), key);
+/**
+ * The cases of the table of keys that the Windows console's test reads too: each row's key, how it
+ * is pressed, whether that ends the wait, and its line.
+ */
+function keyCases() {
+    const lines = readFileSync(new URL('../../keys/keys_alone.tsv', import.meta.url), 'utf8').split('\n');
+    const rows = lines
+        .map((line, index) => ({ fields: line.split('\t'), line: index + 1 }))
+        .filter(({ fields }) => fields[0] !== '' && !fields[0].startsWith('#'));
+    assert.deepEqual(rows.shift().fields, ['key', 'windows', 'pressed', 'ends'], "the table's columns changed");
+    return rows.map(({ fields, line }) => {
+        assert.equal(fields.length, 4, `line ${line} has not 4 fields`);
+        const [key, , pressed, ends] = fields;
+        assert.match(ends, /^(yes|no)$/, `line ${line}: ends is yes or no`);
+        return { key, pressed, ends: ends === 'yes', line };
+    });
+}
+
+/**
+ * Whether a press arrives as a repeat: a held key's repeats do, and so does a key held since
+ * before the wait; let go and pressed again, it is a fresh press.
+ */
+const REPEATS = { fresh: false, repeat: true, held: true, again: false };
+
+test('the final wait ends at any key but the modifiers and the locks, and not at a held key', () => {
+    const cases = keyCases();
+    for (const { key, pressed, ends, line } of cases) {
+        assert.ok(Object.hasOwn(REPEATS, pressed), `line ${line}: pressed is one of ${Object.keys(REPEATS)}`);
+        const event = { key, repeat: REPEATS[pressed] };
+        assert.equal(endsTheWait(event), ends, `keys_alone.tsv line ${line}: ${JSON.stringify(event)}`);
     }
-    for (const key of ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta']) {
-        assert.ok(!endsTheWait({ key }), key);
+    // The table holds both answers for every way of pressing that has them.
+    const answers = [
+        ['fresh', true],
+        ['fresh', false],
+        ['repeat', false],
+        ['held', false],
+        ['again', true],
+        ['again', false],
+    ];
+    for (const [pressed, ends] of answers) {
+        assert.ok(
+            cases.some((each) => each.pressed === pressed && each.ends === ends),
+            `no case of a key pressed ${pressed} that ${ends ? 'ends' : 'does not end'} the wait`,
+        );
     }
 });
 

@@ -1,0 +1,118 @@
+// The player's place outlives a reload of the tab: anywhere in a game, the page comes back to the
+// same screens, the same state and the same score, and the game goes on as if nothing happened,
+// to the expected output byte for byte. A game that ended, or that "New game" threw away, is not
+// kept. Held in every engine.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { after, before, test } from 'node:test';
+
+import { assertBeginsWith, expectedOutput, FAREWELL, linesOf, openBrowsers } from './page_session.mjs';
+
+/** Where a game is reloaded: the reply file played, and how many of its lines were sent before. */
+const RELOADS = [
+    { at: 'four points into the best route', replies: 'best_route_to_the_credits', sent: 5 },
+    { at: 'after a line of several numbers', replies: 'several_numbers_on_a_line', sent: 1 },
+    { at: 'after replies the game refused', replies: 'invalid_and_non_numeric', sent: 9 },
+    { at: 'after the end menu started again', replies: 'start_again', sent: 10 },
+    { at: 'at the farewell', replies: 'best_route_to_the_credits', sent: 10 },
+];
+
+let browsers;
+before(async () => {
+    browsers = await openBrowsers();
+});
+after(() => browsers?.close());
+
+/** Every screen in the transcript: its number in this game and its text as the game's bytes. */
+function transcript(session) {
+    return session.tab.evaluate(() =>
+        Array.from(document.querySelectorAll('#log .screen'), (screen) => {
+            const copy = screen.cloneNode(true);
+            copy.querySelectorAll('[data-page-only]').forEach((added) => added.remove());
+            return `${screen.dataset.screen}: ${copy.textContent}`;
+        }),
+    );
+}
+
+/** What a screen reader is told of the log: whether it is live, and what the last addition holds. */
+function logAsHeard(session) {
+    return session.tab.evaluate(() => {
+        const log = document.getElementById('log');
+        return { live: log.getAttribute('aria-live'), turns: log.querySelectorAll('section.turn').length };
+    });
+}
+
+for (const { at, replies, sent } of RELOADS) {
+    test(`a reload ${at} comes back to the same screen and plays on`, async () => {
+        const lines = linesOf(await readFile(new URL(`../replies/${replies}.txt`, import.meta.url), 'latin1'));
+        const expected = await expectedOutput(replies);
+        const session = await browsers.newSession();
+        let shown = await session.shownSince();
+        for (const { text, end } of lines.slice(0, sent)) {
+            await session.insert(text);
+            await session.press(end);
+        }
+        shown += await session.shownSince();
+        const before = { screens: await transcript(session), state: await session.state() };
+        const turns = (await logAsHeard(session)).turns;
+
+        await session.reload();
+        assert.deepEqual(
+            { screens: await transcript(session), state: await session.state() },
+            before,
+            'the same screens, as the same bytes, in the same state',
+        );
+        assert.deepEqual(await logAsHeard(session), { live: 'polite', turns }, 'one addition per line, as before');
+
+        session.screensRead = Number(before.screens.at(-1).split(':')[0]);
+        for (const { text, end } of lines.slice(sent)) {
+            if ((await session.state()) !== 'reading') {
+                break;
+            }
+            await session.insert(text);
+            await session.press(end);
+            shown += await session.shownSince();
+            assertBeginsWith(expected, shown, `after the reload, line "${text}"`);
+        }
+        assert.equal(shown, expected, 'the game went on with the same score');
+        assert.equal(await session.state(), 'key');
+        await session.close();
+    });
+}
+
+test('a game that ended, or was thrown away with "New game", is not kept', async () => {
+    const session = await browsers.newSession();
+    const firstScreen = await transcript(session);
+    assert.equal(firstScreen.length, 1);
+
+    // Ended: the farewell's key, then a reload starts afresh.
+    await session.sendLine('1 1 3');
+    assert.equal((await session.newScreens()).at(-1), FAREWELL);
+    await session.press('x');
+    await session.waitForState('over');
+    await session.reload();
+    assert.deepEqual(await transcript(session), firstScreen, 'a new game after one that ended');
+
+    // "New game" asks first; kept playing, the game goes on.
+    await session.sendLine('1');
+    const played = await transcript(session);
+    const dialog = () =>
+        session.tab.evaluate(() => ({
+            open: document.getElementById('throw-away').open,
+            focusIn: document.activeElement.closest('dialog')?.id ?? null,
+        }));
+    await session.choose('#new-game');
+    assert.deepEqual(await dialog(), { open: true, focusIn: 'throw-away' });
+    await session.choose('#keep-playing');
+    assert.deepEqual(await dialog(), { open: false, focusIn: null });
+    assert.deepEqual(await transcript(session), played, 'kept playing, nothing changed');
+
+    await session.choose('#new-game');
+    await session.choose('#start-afresh');
+    await session.newGame();
+    assert.deepEqual(await transcript(session), firstScreen, 'a new game at once');
+    assert.equal(await session.tab.evaluate(() => document.getElementById('game-tools').hidden), true);
+    await session.reload();
+    assert.deepEqual(await transcript(session), firstScreen, 'and nothing kept of the old one');
+    await session.close();
+});

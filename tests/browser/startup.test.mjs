@@ -1,0 +1,124 @@
+// The game starts wherever the page's script runs, in Chromium: with service workers blocked,
+// with site data refused (no storage, no worker), in a sandboxed frame of another origin's page
+// (as game portals embed games), and with the tab's storage full. And the player's place outlives
+// a tab that the browser froze and then reloaded, as a phone discards a tab in the background.
+import assert from 'node:assert/strict';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { env } from 'node:process';
+import { after, before, test } from 'node:test';
+
+import { serveSite } from '../../app/web/serve.mjs';
+import { CHROMIUM_ARGUMENTS, ChromiumTab, playwright } from './engines/chromium.mjs';
+import { expectedOutput, openBrowsers, PageSession, WAIT_MS } from './page_session.mjs';
+
+let browsers;
+let startAgain; // the expected output of a play-through that begins on the first screen
+before(async () => {
+    browsers = await openBrowsers('chromium');
+    startAgain = await expectedOutput('start_again');
+});
+after(() => browsers?.close());
+
+/** Plays the first two lines of the start-again route and holds the screens to its output. */
+async function playsTheStart(session) {
+    let shown = await session.shownSince();
+    await session.sendLine('1 1 1 1 1 2');
+    shown += await session.shownSince();
+    assert.ok(startAgain.startsWith(shown) && shown.length > 1000, 'the page plays the game');
+}
+
+/** The screens in the transcript. */
+const screenCount = (session) => session.tab.evaluate(() => document.querySelectorAll('#log .screen').length);
+
+test('with service workers blocked the game starts, plays and keeps its place', async () => {
+    const context = await browsers.newContext(undefined, { serviceWorkers: 'block' });
+    const tab = await ChromiumTab.open(await context.newPage(), { onlyFrom: browsers.url, closeContext: true });
+    const session = await PageSession.open(tab, browsers.url);
+    await playsTheStart(session);
+    const screens = await screenCount(session);
+    await session.reload();
+    assert.equal(await screenCount(session), screens, 'back where it was');
+    await session.close();
+});
+
+test('with site data refused the game starts and plays, and a reload starts afresh', async (t) => {
+    const profile = await mkdtemp(join(tmpdir(), 'grimstep-chromium-'));
+    t.after(() => rm(profile, { recursive: true, force: true }));
+    // Chromium's setting "Don't allow sites to save data": no storage, no service worker.
+    await mkdir(join(profile, 'Default'));
+    const refused = { profile: { default_content_setting_values: { cookies: 2 } } };
+    await writeFile(join(profile, 'Default', 'Preferences'), JSON.stringify(refused));
+    const { chromium, executablePath } = playwright();
+    const context = await chromium.launchPersistentContext(profile, { executablePath, args: CHROMIUM_ARGUMENTS });
+    t.after(() => context.close());
+    const tab = await ChromiumTab.open(await context.newPage(), { onlyFrom: browsers.url });
+    const session = await PageSession.open(tab, browsers.url);
+    assert.equal(await tab.evaluate(() => navigator.serviceWorker.getRegistration().then(Boolean, () => 'refused')), 'refused');
+    await playsTheStart(session);
+    await session.reload();
+    assert.equal(await screenCount(session), 1, 'nothing could be kept');
+    await session.close();
+});
+
+test('in a sandboxed frame of another origin the game starts and plays', async (t) => {
+    const folder = await mkdtemp(join(tmpdir(), 'grimstep-portal-'));
+    t.after(() => rm(folder, { recursive: true, force: true }));
+    await writeFile(
+        join(folder, 'index.html'),
+        `<!doctype html><title>A portal</title><link rel="icon" href="data:,"><iframe sandbox="allow-scripts" src="${browsers.url}" title="GRIMSTEP" width="800" height="600"></iframe>`,
+    );
+    const portal = await serveSite(folder); // another port: another origin
+    t.after(() => portal.stop());
+    const context = await browsers.newContext();
+    const page = await context.newPage();
+    const tab = await ChromiumTab.open(page, { closeContext: true });
+    await page.goto(portal.url);
+    const frame = page.frames().find((each) => each.url() === browsers.url);
+    await frame.waitForFunction(() => document.body.dataset.state === 'reading', null, { timeout: WAIT_MS });
+    assert.equal(await frame.evaluate(() => window.origin), 'null', 'the frame has an origin of its own');
+    await frame.locator('#choices button').first().click();
+    await frame.waitForFunction(() => document.querySelectorAll('#log .screen').length === 2, null, { timeout: WAIT_MS });
+    const screens = await frame.evaluate(() =>
+        Array.from(document.querySelectorAll('#log .screen'), (screen) => {
+            const copy = screen.cloneNode(true);
+            copy.querySelectorAll('[data-page-only]').forEach((added) => added.remove());
+            return copy.textContent;
+        }),
+    );
+    assert.ok(startAgain.startsWith(screens.join('')), 'the first two screens of the game');
+    await tab.close();
+    assert.deepEqual(tab.problems, [], 'the page had problems');
+});
+
+test('a tab frozen and then loaded again, as a discarded tab comes back, is where it was', async () => {
+    const session = await browsers.newSession();
+    await playsTheStart(session);
+    const before = await session.tab.evaluate(() => document.getElementById('log').textContent);
+    const cdp = await session.page.context().newCDPSession(session.page);
+    await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await session.reload();
+    assert.equal(await session.tab.evaluate(() => document.getElementById('log').textContent), before);
+    await session.close();
+});
+
+test('with the tab’s storage full the game goes on, and only its place is lost', async () => {
+    const session = await browsers.newSession();
+    await session.tab.evaluate(() => {
+        let index = 0;
+        for (let size = 64 * 1024; size >= 1; size = Math.floor(size / 2)) {
+            try {
+                for (;;) {
+                    sessionStorage.setItem(`${++index}`, 'x'.repeat(size));
+                }
+            } catch {
+                // full for this size: smaller ones may still fit
+            }
+        }
+    });
+    await playsTheStart(session);
+    await session.reload();
+    assert.equal(await screenCount(session), 1, 'a new game: the place could not be kept');
+    await session.close();
+});
