@@ -71,12 +71,13 @@ async function visit(browser, path = '') {
 }
 
 /**
- * Reloads the page until it plays `build`, at most `loads` times, each time once the new worker
- * that the load found finished installing; returns how many loads it took.
+ * Loads the page afresh (a game in the middle goes on in its own build at a reload) until it
+ * plays `build`, at most `loads` times, each time once the new worker that the load found
+ * finished installing; returns how many loads it took.
  */
 async function loadUntil(session, build, loads) {
     for (let load = 1; load <= loads; ++load) {
-        await session.reload();
+        await session.reloadAfresh();
         // A load that takes a waiting worker reloads the page itself, with the new build.
         await session.page.waitForLoadState();
         await session.waitForGame();
