@@ -25,16 +25,18 @@ export class KeptGame {
      */
     static open(storage, scope, version) {
         const game = new KeptGame(storage, keptGameKey(scope), version);
+        let stored = null;
         let kept = null;
         try {
-            kept = JSON.parse(storage?.getItem(game.#key) ?? 'null');
+            stored = storage?.getItem(game.#key) ?? null;
+            kept = JSON.parse(stored ?? 'null');
         } catch {
-            // unreadable, or refused: nothing is kept
+            // refused, or not a game this page wrote: nothing is kept
         }
         const valid = Array.isArray(kept?.lines) && kept.lines.every(isLine);
         if (valid && kept.version === version) {
             game.#lines = kept.lines;
-        } else if (kept !== null) {
+        } else if (stored !== null) {
             game.drop();
         }
         return { game, lines: [...game.#lines], lostVersion: valid && kept.version !== version };

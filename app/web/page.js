@@ -30,7 +30,7 @@ const HAND_OVER_MS = 600;
 const TAKE_OVER_MS = 1500;
 
 const byId = (id) => document.getElementById(id);
-const log = byId('log');
+let log = byId('log'); // the live log; one filled out of hearing takes its place as a kept game comes back
 const choices = byId('choices');
 const buttons = Array.from(choices.querySelectorAll('button'));
 const reply = byId('reply');
@@ -193,9 +193,10 @@ function sendNow({ how, text, words }) {
 
 /**
  * The tab comes back where it was: at each wait, the next kept line goes to the game as it went
- * the first time, and what it brings joins the quiet log, for a screen reader has heard it all
- * before. Once the game waits where the player left it, the log is live again, and the screen the
- * player is at joins it last, so that it alone is heard.
+ * the first time, and what it brings joins a log that is not in the page yet, for a screen reader
+ * has heard it all before. Once the game waits where the player left it, that log takes the live
+ * one's place whole (a live region that arrives filled is not read out), and then the screen the
+ * player is at joins it, as an addition of its own, which alone is heard.
  */
 function replayNext() {
     transcript.settle();
@@ -205,15 +206,17 @@ function replayNext() {
 async function endResume() {
     resuming = false;
     replaying = [];
-    const newest = transcript.newest;
-    const turn = newest?.parentElement;
-    newest?.remove();
+    const newest = transcript.holdNewest();
     transcript.settle();
+    const filled = transcript.log;
+    log.replaceWith(filled);
+    widths.unobserve(log);
+    log = filled;
+    widths.observe(log);
     fitPictures(log.querySelectorAll('.picture pre'));
-    log.setAttribute('aria-live', 'polite');
-    await new Promise((resolve) => setTimeout(resolve)); // the log is live before the screen joins it
-    if (newest) {
-        turn.append(newest);
+    await new Promise((resolve) => setTimeout(resolve)); // the log is in the page before the screen joins it
+    if (newest !== null) {
+        transcript.addHeld(newest);
         fitPictures(newest.querySelectorAll('.picture pre'));
     }
 }
@@ -360,7 +363,9 @@ async function play(kept = []) {
     for (const line of kept) {
         keptGame?.add(line);
     }
-    log.setAttribute('aria-live', kept.length > 0 ? 'off' : 'polite');
+    if (resuming) {
+        transcript.moveTo(log.cloneNode(false));
+    }
     leaveFocus();
     setState('playing');
     // With a mouse or a touchpad the line takes what is typed at once; where the pointer is a
@@ -409,12 +414,13 @@ async function takeNewBuild() {
 
 // The pictures fit again when the log's width changes; it grows taller with every screen.
 let fittedWidth = 0;
-new ResizeObserver(([{ contentRect }]) => {
+const widths = new ResizeObserver(([{ contentRect }]) => {
     if (contentRect.width !== fittedWidth) {
         fittedWidth = contentRect.width;
         fitPictures(log.querySelectorAll('.picture pre'));
     }
-}).observe(log);
+});
+widths.observe(log);
 
 reply.addEventListener('submit', (event) => {
     event.preventDefault();

@@ -145,6 +145,38 @@ export class Transcript {
         return turn.isConnected ? turn : null;
     }
 
+    /** The log the screens join. */
+    get log() {
+        return this.#log;
+    }
+
+    /** From now on the screens join `log`, an empty one that is to take the place of the one before. */
+    moveTo(log) {
+        this.#log = log;
+    }
+
+    /**
+     * Takes the newest screen out of the transcript, for `addHeld` to add again later: of a log
+     * filled out of a screen reader's hearing, the one screen it is to hear.
+     */
+    holdNewest() {
+        const newest = this.#newest;
+        if (newest !== null) {
+            newest.remove();
+            --this.#screensInLog;
+        }
+        return newest;
+    }
+
+    /** The screen held joins the log again, alone, as one addition. */
+    addHeld(screen) {
+        const turn = document.createElement('section');
+        turn.className = 'turn';
+        turn.append(screen);
+        this.#log.append(turn);
+        ++this.#screensInLog;
+    }
+
     /** The screen whose options the buttons show, or null. */
     get newest() {
         return this.#newest;

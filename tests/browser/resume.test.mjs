@@ -34,11 +34,19 @@ function transcript(session) {
     );
 }
 
-/** What a screen reader is told of the log: whether it is live, and what the last addition holds. */
+/**
+ * What a screen reader is told of the log: its role, whether it is live, how many additions it
+ * holds, and the screens and replies of the last.
+ */
 function logAsHeard(session) {
     return session.tab.evaluate(() => {
         const log = document.getElementById('log');
-        return { live: log.getAttribute('aria-live'), turns: log.querySelectorAll('section.turn').length };
+        const last = log.lastElementChild;
+        return {
+            log: [log.getAttribute('role'), log.getAttribute('aria-live')],
+            turns: log.querySelectorAll('section.turn').length,
+            last: Array.from(last.children, (child) => child.dataset.screen ?? child.className),
+        };
     });
 }
 
@@ -54,7 +62,8 @@ for (const { at, replies, sent } of RELOADS) {
         }
         shown += await session.shownSince();
         const before = { screens: await transcript(session), state: await session.state() };
-        const turns = (await logAsHeard(session)).turns;
+        const { turns } = await logAsHeard(session);
+        const newest = before.screens.at(-1).split(':')[0];
 
         await session.reload();
         assert.deepEqual(
@@ -62,9 +71,14 @@ for (const { at, replies, sent } of RELOADS) {
             before,
             'the same screens, as the same bytes, in the same state',
         );
-        assert.deepEqual(await logAsHeard(session), { live: 'polite', turns }, 'one addition per line, as before');
+        // Came back out of hearing, but for the screen the player is at, added last and alone.
+        assert.deepEqual(
+            await logAsHeard(session),
+            { log: ['log', 'polite'], turns: turns + 1, last: [newest] },
+            'the log as a screen reader has it',
+        );
 
-        session.screensRead = Number(before.screens.at(-1).split(':')[0]);
+        session.screensRead = Number(newest);
         for (const { text, end } of lines.slice(sent)) {
             if ((await session.state()) !== 'reading') {
                 break;
