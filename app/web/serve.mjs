@@ -1,10 +1,15 @@
 // Serves the built site on this machine alone (127.0.0.1), as any static web server would: the
-// files of one folder, nothing else, each with its type. For trying the page (see the README) and
-// for the browser tests, which import serveSite.
+// files of one folder, nothing else, each with its type, read again at every request (so that a
+// test can deploy a new build into the folder while it serves). For trying the page (see the
+// README) and for the browser tests, which import serveSite. With --host it answers as a real
+// static host does: the browser may keep each file a while (Cache-Control: max-age), and asks
+// again with the file's ETag, answered 304 while the file is the same.
 //
-// Usage: node app/web/serve.mjs SITE_DIR [PORT]   (PORT 8000 when left out, 0 for any free one)
+// Usage: node app/web/serve.mjs [--host[=MAX_AGE]] SITE_DIR [PORT]
+//        (PORT 8000 when left out, 0 for any free one; MAX_AGE 600 s when left out)
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, resolve, sep } from 'node:path';
 import { argv, exit } from 'node:process';
 import { fileURLToPath } from 'node:url';
@@ -19,8 +24,24 @@ const TYPES = {
     '.wasm': 'application/wasm', // which lets the browser compile the game while it loads
 };
 
-/** Serves `folder` on 127.0.0.1; resolves to the site's address and a function that stops it. */
-export async function serveSite(folder, port = 0) {
+/** The headers a static host adds for a file: how long to keep it, and what it is, to ask for it again. */
+async function hostHeaders(file, body, maxAge) {
+    const { mtime } = await stat(file);
+    return {
+        'Cache-Control': `max-age=${maxAge}`,
+        ETag: `"${createHash('sha256').update(body).digest('base64url')}"`,
+        'Last-Modified': mtime.toUTCString(),
+    };
+}
+
+/**
+ * Serves `folder` on 127.0.0.1; resolves to the site's address and a function that stops it.
+ * `host: { maxAge }` adds a static host's cache headers (host: true, ten minutes). Every answer
+ * allows every origin: a page in a sandboxed frame has none, and loads its module scripts and
+ * .wasm only so.
+ */
+export async function serveSite(folder, port = 0, { host = null } = {}) {
+    const maxAge = host === true ? 600 : host?.maxAge;
     const root = resolve(folder);
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -31,10 +52,24 @@ export async function serveSite(folder, port = 0) {
                 throw new Error('not a file of the site');
             }
             const body = await readFile(file);
-            response.writeHead(200, { 'Content-Type': type, 'Content-Length': body.length });
+            const cached = maxAge === undefined ? {} : await hostHeaders(file, body, maxAge);
+            if (cached.ETag !== undefined && request.headers['if-none-match'] === cached.ETag) {
+                response.writeHead(304, { ...cached, 'Access-Control-Allow-Origin': '*' });
+                response.end();
+                return;
+            }
+            response.writeHead(200, {
+                'Content-Type': type,
+                'Content-Length': body.length,
+                'Access-Control-Allow-Origin': '*',
+                ...cached,
+            });
             response.end(request.method === 'GET' ? body : undefined);
         } catch {
-            response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' });
+            response.writeHead(404, {
+                'Content-Type': 'text/plain; charset=utf-8',
+                'Access-Control-Allow-Origin': '*',
+            });
             response.end('Not found\n');
         }
     });
@@ -53,10 +88,14 @@ export async function serveSite(folder, port = 0) {
 }
 
 if (argv[1] === fileURLToPath(import.meta.url)) {
-    if (argv.length < 3) {
-        console.error('usage: node serve.mjs SITE_DIR [PORT]');
+    const hostFlag = /^--host(?:=(\d+))?$/.exec(argv[2] ?? '');
+    const [folder, port] = argv.slice(hostFlag ? 3 : 2);
+    if (folder === undefined || (argv[2].startsWith('-') && !hostFlag)) {
+        console.error('usage: node serve.mjs [--host[=MAX_AGE]] SITE_DIR [PORT]');
         exit(2);
     }
-    const { url } = await serveSite(argv[2], argv[3] === undefined ? 8000 : Number(argv[3]));
-    console.log(`Serving ${argv[2]} at ${url} (Ctrl-C stops)`);
+    const host = hostFlag ? { maxAge: Number(hostFlag[1] ?? 600) } : null;
+    const { url } = await serveSite(folder, port === undefined ? 8000 : Number(port), { host });
+    const as = host ? ` as a static host (max-age=${host.maxAge})` : '';
+    console.log(`Serving ${folder} at ${url}${as} (Ctrl-C stops)`);
 }

@@ -1,19 +1,25 @@
 # Writes the service worker (WORKER) from its template (TEMPLATE) and the page's version.js: the
-# site's files (FILES, a list of names in SITE) and a version that is their contents' hash, so that
+# site's files (FILES, a list of names in SITE), each with the SHA-256 of its contents, which the
+# worker checks every file it keeps against, and a version that is the hash of them all, so that
 # every change to the site is a new worker with a cache of its own, and a rebuild with no change is
 # the same worker. The page reads the version from version.js, to know which build it is.
 set(contents "")
-set(names "\"./\"")
+set(hashes "")
 foreach(name IN LISTS FILES)
     file(SHA256 "${SITE}/${name}" hash)
     string(APPEND contents "${name} ${hash}\n")
-    string(APPEND names ", \"${name}\"")
+    string(APPEND hashes "\n    '${name}': '${hash}',")
+    if(name STREQUAL "index.html")
+        string(APPEND hashes "\n    './': '${hash}',")
+    endif()
 endforeach()
 string(SHA256 version "${contents}")
 string(SUBSTRING "${version}" 0 16 GRIMSTEP_SITE_VERSION)
+# version.js is one of the kept files too, and so hashed once it is written.
 file(CONFIGURE OUTPUT "${SITE}/version.js"
      CONTENT "// Which build of the site this is: the hash of all its other files.\nexport const SITE_VERSION = '@GRIMSTEP_SITE_VERSION@';\n"
      @ONLY)
-string(APPEND names ", \"version.js\"")
-set(GRIMSTEP_SITE_FILES "${names}")
+file(SHA256 "${SITE}/version.js" hash)
+string(APPEND hashes "\n    'version.js': '${hash}',\n")
+set(GRIMSTEP_SITE_HASHES "${hashes}")
 configure_file("${TEMPLATE}" "${WORKER}" @ONLY)

@@ -3,13 +3,20 @@
 // server does); a new build replaces the old files at the next load, never in the middle of a
 // game; and Chromium finds nothing against installing it.
 import assert from 'node:assert/strict';
-import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { env } from 'node:process';
 import { test } from 'node:test';
 
 import { expectedOutput, openBrowser } from './page_session.mjs';
+import {
+    cacheName,
+    deploy,
+    FIRST_SITE,
+    NEW_WORD,
+    OLD_WORD,
+    SECOND_SITE,
+    siteVersion,
+    temporaryFolder,
+    updateSettled,
+} from './site_builds.mjs';
 
 /** Waits until the site's service worker is active and has kept every file it names. */
 function kept(page) {
@@ -19,9 +26,6 @@ function kept(page) {
         return { active: registration.active !== null, caches: names.length };
     });
 }
-
-/** The text the note under the game says. */
-const note = (session) => session.page.locator('.note').textContent();
 
 test('after one visit the game loads and plays with the server stopped', async (t) => {
     const browser = await openBrowser(t);
@@ -50,42 +54,37 @@ test('Chromium finds nothing against installing the site', async (t) => {
 });
 
 test('a new build replaces the old files at the next load, not while a game goes on', async (t) => {
-    const folder = await mkdtemp(join(tmpdir(), 'grimstep-site-'));
-    t.after(() => rm(folder, { recursive: true, force: true }));
-    await cp(env.GRIMSTEP_SITE, folder, { recursive: true });
+    const folder = await temporaryFolder(t);
+    await deploy(FIRST_SITE, folder);
     const browser = await openBrowser(t, folder);
     const session = await browser.newSession();
     await kept(session.page);
     await session.load(() => session.page.reload()); // now the worker serves the page
-    const oldNote = await note(session);
+    const [first] = await session.newScreens();
+    assert.ok(first.includes(OLD_WORD));
     await session.sendLine('1 1');
 
-    // The next build: another note, and so another worker with a version of its own.
-    const page = join(folder, 'index.html');
-    await writeFile(page, (await readFile(page, 'utf8')).replace('Reloading the page', 'Reloading this page'));
-    const worker = join(folder, 'service-worker.js');
-    await writeFile(worker, (await readFile(worker, 'utf8')).replace(/grimstep-[0-9a-f]+/, 'grimstep-next'));
+    // The next build, uploaded whole: a new worker, which keeps it beside the old one.
+    await deploy(SECOND_SITE, folder);
+    assert.equal(await updateSettled(session.page), true, 'a new worker waits');
 
-    // The game that goes on is the old build's; the new one waits, kept, for the next load.
-    await session.page.evaluate(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        await registration.update();
-        for (let tries = 0; !registration.waiting; ++tries) {
-            if (tries === 200) {
-                throw new Error('no new worker waits');
-            }
-            await new Promise((resolve) => setTimeout(resolve, 50));
-        }
-    });
-    assert.equal(await note(session), oldNote);
+    // The game that goes on is the old build's; the new one waits, kept, until it ends.
     assert.equal(await session.page.locator('#log .screen').count(), 3, 'the game went on');
-    await session.sendLine('1');
-    assert.equal(await session.state(), 'reading');
+    await session.sendLine('3'); // the title screen's "Ew! End it!"
+    await session.waitForState('key');
+    await session.tab.press('x');
+    await session.waitForState('over');
+    const oldCaches = await session.page.evaluate(() => caches.keys());
+    assert.equal(oldCaches.length, 2, 'both builds are kept while the old one plays');
 
+    // With the game over, the next load is the new build's, and the old files go.
     await session.load(() => session.page.reload());
-    await session.page.waitForFunction(() => document.querySelector('.note').textContent.includes('this page'));
+    const firstScreenSays = (word) => document.querySelector('#log .screen')?.textContent.includes(word);
+    await session.page.waitForFunction(firstScreenSays, NEW_WORD);
     await session.waitForGame();
     assert.equal((await session.newScreens()).length, 1, 'a new game on the new build');
-    assert.deepEqual(await session.page.evaluate(() => caches.keys()), ['grimstep-next'], 'the old files are gone');
+    const version = await siteVersion(SECOND_SITE);
+    const left = await session.page.evaluate(() => caches.keys());
+    assert.deepEqual(left, [cacheName(browser.url, version)], 'the old files are gone');
     await session.close();
 });

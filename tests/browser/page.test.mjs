@@ -177,7 +177,9 @@ test('the Content-Security-Policy lets only the site’s own files run, and noth
 test('the site, uncompressed, is under 150 KB', async (t) => {
     // Its files are those the service worker keeps, and the worker itself.
     const worker = await readFile(join(env.GRIMSTEP_SITE, 'service-worker.js'), 'utf8');
-    const kept = JSON.parse(worker.match(/^const FILES = (\[.*\]);$/m)[1]).filter((name) => name !== './');
+    const kept = Array.from(worker.matchAll(/^ {4}'([^']+)': '[0-9a-f]{64}',$/gm), ([, name]) => name);
+    assert.ok(kept.includes('grimstep.wasm'), 'the worker names its files');
+    kept.splice(kept.indexOf('./'), 1);
     const names = [...kept, 'service-worker.js'];
     const sizes = await Promise.all(names.map(async (name) => (await stat(join(env.GRIMSTEP_SITE, name))).size));
     const total = sizes.reduce((sum, size) => sum + size, 0);

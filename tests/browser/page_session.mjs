@@ -88,10 +88,11 @@ export async function openBrowsers(engine = ENGINE) {
  * Chromium with a fresh, empty, persistent profile (for its service worker and caches) and the
  * site served on 127.0.0.1, for one test `t`: both stop, and the profile goes, when the test
  * ends, failed or not, so that a failure cannot leave them running and node waiting for them.
- * `stopSite` stops the server alone, as a network that goes away.
+ * `stopSite` stops the server alone, as a network that goes away. `serving` is serveSite's options
+ * (`host`: a static host's cache headers); `newSession(path)` opens the page at `path` of the site.
  */
-export async function openBrowser(t, folder = env.GRIMSTEP_SITE) {
-    const site = await serveSite(folder);
+export async function openBrowser(t, folder = env.GRIMSTEP_SITE, serving = {}) {
+    const site = await serveSite(folder, 0, serving);
     let stopped = false;
     const stopSite = async () => {
         if (!stopped) {
@@ -119,9 +120,9 @@ export async function openBrowser(t, folder = env.GRIMSTEP_SITE) {
     return {
         url: site.url,
         context,
-        newSession: async () => {
+        newSession: async (path = '') => {
             const tab = await ChromiumTab.open(await context.newPage(), { onlyFrom: site.url });
-            return PageSession.open(tab, site.url);
+            return PageSession.open(tab, site.url + path);
         },
         stopSite,
     };

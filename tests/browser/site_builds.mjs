@@ -1,0 +1,103 @@
+// Two builds of the site, for the tests of updates: the web preset's, and the second build
+// (build_second_site.sh), whose first screen says "poking" where the first build's says "typing".
+// Deploying copies one build's files over a served folder, as an upload does; the page's service
+// worker and caches are read back from inside the page.
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { access, copyFile, mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { env } from 'node:process';
+
+import { WAIT_MS } from './page_session.mjs';
+
+export const FIRST_SITE = env.GRIMSTEP_SITE;
+export const SECOND_SITE = env.GRIMSTEP_SECOND_SITE ?? resolve(FIRST_SITE, '../../web-next/build/web/site');
+export const OLD_WORD = 'typing';
+export const NEW_WORD = 'poking';
+
+/** A temporary folder that goes when the test `t` ends. */
+export async function temporaryFolder(t) {
+    const folder = await mkdtemp(join(tmpdir(), 'grimstep-site-'));
+    t.after(() => rm(folder, { recursive: true, force: true }));
+    return folder;
+}
+
+/** Copies the files of the build in `site` into `folder`, all or (`only`) some, as an upload does. */
+export async function deploy(site, folder, only = (name) => name !== undefined) {
+    try {
+        await access(join(site, 'index.html'));
+    } catch {
+        assert.fail(`no site in ${site}: tests/browser/build_second_site.sh builds the second one`);
+    }
+    await mkdir(folder, { recursive: true });
+    for (const name of (await readdir(site)).filter(only)) {
+        await copyFile(join(site, name), join(folder, name));
+    }
+}
+
+/** Each file of the build in `site` with the SHA-256 of its contents, by name. */
+export async function fileHashes(site) {
+    const hashes = {};
+    for (const name of await readdir(site)) {
+        hashes[name] = createHash('sha256')
+            .update(await readFile(join(site, name)))
+            .digest('hex');
+    }
+    return hashes;
+}
+
+/** The version the build in `site` writes into version.js. */
+export async function siteVersion(site) {
+    return /SITE_VERSION = '([0-9a-f]+)'/.exec(await readFile(join(site, 'version.js'), 'utf8'))[1];
+}
+
+/** In the page: every cache of the origin, by name, each as its files' addresses with the SHA-256 of what it keeps. */
+export function keptFiles(page) {
+    return page.evaluate(async () => {
+        const kept = {};
+        for (const name of await caches.keys()) {
+            const cache = await caches.open(name);
+            kept[name] = {};
+            for (const request of await cache.keys()) {
+                const digest = await crypto.subtle.digest('SHA-256', await (await cache.match(request)).arrayBuffer());
+                const hex = Array.from(new Uint8Array(digest), (byte) => byte.toString(16).padStart(2, '0')).join('');
+                kept[name][request.url] = hex;
+            }
+        }
+        return kept;
+    });
+}
+
+/** What a cache of the build with `hashes` served at `url` (a folder) keeps of it whole, as keptFiles reads it. */
+export function wholeBuild(hashes, url) {
+    const kept = { [url]: hashes['index.html'] };
+    for (const [name, hash] of Object.entries(hashes)) {
+        if (name !== 'service-worker.js') {
+            kept[url + name] = hash;
+        }
+    }
+    return kept;
+}
+
+/** The name of the cache in which the page at `url` (a folder) keeps the build of `version`. */
+export const cacheName = (url, version) => `grimstep ${url} ${version}`;
+
+/**
+ * In the page: asks the browser to look for a new worker and waits until no worker is installing,
+ * for a while at most; then whether a new worker waits, kept whole, to take over.
+ */
+export function updateSettled(page) {
+    return page.evaluate(async (waitMs) => {
+        const registration = await navigator.serviceWorker.ready;
+        await registration.update().catch(() => {});
+        const until = performance.now() + waitMs;
+        while (registration.installing !== null) {
+            if (performance.now() > until) {
+                throw new Error('a new worker is still installing');
+            }
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        return registration.waiting !== null;
+    }, WAIT_MS);
+}
