@@ -34,6 +34,11 @@ const TAKE_OVER_MS = 1500;
  * just loaded, missed an addition made sooner), and only an addition to one it knows is read.
  */
 const NEW_LOG_KNOWN_MS = 500;
+/**
+ * The same for a log that comes back from behind a modal dialog, which hid everything else from a
+ * screen reader while it was open: a new game's first screen waits this long, in ms.
+ */
+const BACK_FROM_DIALOG_MS = NEW_LOG_KNOWN_MS;
 
 const byId = (id) => document.getElementById(id);
 let log = byId('log'); // the live log; one filled out of hearing takes its place as a kept game comes back
@@ -355,8 +360,11 @@ function loadGame() {
     return loadedGame;
 }
 
-/** A game: a new one, or, given the lines kept of one, that game again where the player left it. */
-async function play(kept = []) {
+/**
+ * A game: a new one, or, given the lines kept of one, that game again where the player left it;
+ * `pauseMs` before its first screen.
+ */
+async function play(kept = [], pauseMs = 0) {
     // The control that started it goes: the focus moves on, to where the game is played.
     const handingOver = document.activeElement === again || document.activeElement === newGame;
     transcript.clear();
@@ -380,6 +388,9 @@ async function play(kept = []) {
         focusAfterLeaving(line);
     } else if (handingOver) {
         focusWhenOffered = buttons[0]; // where the new game's first choice will be
+    }
+    if (pauseMs > 0) {
+        await new Promise((resolve) => setTimeout(resolve, pauseMs));
     }
     try {
         const { startGame, compiled } = await loadGame();
@@ -462,7 +473,7 @@ const askToThrowAway = byId('throw-away');
 newGame.addEventListener('click', () => askToThrowAway.showModal());
 byId('start-afresh').addEventListener('click', () => {
     askToThrowAway.close();
-    play();
+    play([], BACK_FROM_DIALOG_MS);
 });
 byId('keep-playing').addEventListener('click', () => askToThrowAway.close());
 

@@ -3,6 +3,7 @@
 # worker checks every file it keeps against, and a version that is the hash of them all, so that
 # every change to the site is a new worker with a cache of its own, and a rebuild with no change is
 # the same worker. The page reads the version from version.js, to know which build it is.
+cmake_minimum_required(VERSION 3.25) # a script's policies are its own: today's rules for escapes
 set(contents "")
 set(hashes "")
 foreach(name IN LISTS FILES)
