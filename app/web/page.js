@@ -353,11 +353,25 @@ function gameOver(byKey) {
  */
 let loadedGame = null;
 function loadGame() {
-    loadedGame ??= Promise.all([
-        import('./grimstep.js'),
-        WebAssembly.compileStreaming(fetch(new URL('grimstep.wasm', import.meta.url), { credentials: 'same-origin' })),
-    ]).then(([{ default: startGame }, compiled]) => ({ startGame, compiled }));
+    loadedGame ??= Promise.all([import('./grimstep.js'), compiledGame()]).then(([{ default: startGame }, compiled]) => ({
+        startGame,
+        compiled,
+    }));
     return loadedGame;
+}
+
+/** The game's .wasm, compiled as it loads where the host names its type, else once it is all here. */
+async function compiledGame() {
+    const wasm = new URL('grimstep.wasm', import.meta.url);
+    const response = await fetch(wasm, { credentials: 'same-origin' });
+    if (!response.ok) {
+        throw new Error(`${wasm.pathname}: ${response.status} ${response.statusText}`);
+    }
+    try {
+        return await WebAssembly.compileStreaming(response.clone());
+    } catch {
+        return WebAssembly.compile(await response.arrayBuffer());
+    }
 }
 
 /**
@@ -369,16 +383,15 @@ async function play(kept = [], pauseMs = 0) {
     const handingOver = document.activeElement === again || document.activeElement === newGame;
     transcript.clear();
     sent.clear();
+    wakeReader = null; // a game thrown away waits for good, and is gone with it
     scrolledTo = null;
     offered = false;
     replaying = [...kept];
     resuming = kept.length > 0;
-    keptGame?.drop();
-    for (const line of kept) {
-        keptGame?.add(line);
-    }
     if (resuming) {
-        transcript.moveTo(log.cloneNode(false));
+        transcript.moveTo(log.cloneNode(false)); // the kept game holds these lines already
+    } else {
+        keptGame?.drop();
     }
     leaveFocus();
     setState('playing');

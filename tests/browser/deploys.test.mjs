@@ -2,8 +2,9 @@
 // keep ten minutes (Cache-Control: max-age) and ask for again by their ETags: an upload caught
 // halfway is kept not at all, a whole one is taken whole; two copies of the site under one origin
 // keep their own files; and a tab that began on the old build plays it again whole after another
-// tab took the new one. The second build (build_second_site.sh) says "poking" where the first
-// says "typing", on the first screen.
+// tab took the new one, while a game kept in the build it replaced is dropped, saying so. The
+// second build (build_second_site.sh) says "poking" where the first says "typing", on the first
+// screen.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { before, test } from 'node:test';
@@ -168,6 +169,34 @@ test("a tab's next game is its own build's, whole, after another tab took a new 
     await a.newGame();
     assert.equal(await playedBuild(a), 'first', 'the old tab plays its own build again');
     await playsOn(a, 'first');
+    await a.close();
+    await b.close();
+});
+
+test('a game kept in a build that another tab replaced is dropped, and the page says so once', async (t) => {
+    const folder = await temporaryFolder(t);
+    await deploy(FIRST_SITE, folder);
+    const browser = await openBrowser(t, folder, HOST);
+    const a = await visit(browser);
+    assert.equal(await playedBuild(a), 'first');
+    await a.sendLine('1'); // a game under way, kept for the tab
+
+    await deploy(SECOND_SITE, folder);
+    const b = await browser.newSession();
+    await updateSettled(b.page);
+    await loadUntil(b, 'second', 1); // its worker removes the first build's files
+
+    const notice = () =>
+        a.tab.evaluate(() => {
+            const said = document.getElementById('notice');
+            return said.hidden ? null : said.textContent;
+        });
+    await a.reload();
+    assert.match((await notice()) ?? '', /^The game kept for this tab was played in an older version of GRIMSTEP/);
+    assert.equal(await playedBuild(a), 'second', 'a new game, in the build at hand');
+    assert.deepEqual(await a.newScreens(), [], 'and nothing of the old one');
+    await a.reload();
+    assert.equal(await notice(), null, 'said once');
     await a.close();
     await b.close();
 });

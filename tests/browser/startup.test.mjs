@@ -1,7 +1,8 @@
 // The game starts wherever the page's script runs, in Chromium: with service workers blocked,
 // with site data refused (no storage, no worker), in a sandboxed frame of another origin's page
 // (as game portals embed games), and with the tab's storage full. And the player's place outlives
-// a tab that the browser froze and then reloaded, as a phone discards a tab in the background.
+// a tab that the browser froze and then reloaded, as a phone discards a tab in the background. On
+// a touch screen the typed line takes the focus only once the player types.
 import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -92,6 +93,18 @@ test('in a sandboxed frame of another origin the game starts and plays', async (
     assert.deepEqual(tab.problems, [], 'the page had problems');
 });
 
+test('with the .wasm served as bytes of no known type, as some hosts serve it, the game starts', async () => {
+    const context = await browsers.newContext();
+    await context.route('**/grimstep.wasm', async (route) => {
+        const response = await route.fetch();
+        await route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'application/octet-stream' } });
+    });
+    const tab = await ChromiumTab.open(await context.newPage(), { onlyFrom: browsers.url, closeContext: true });
+    const session = await PageSession.open(tab, browsers.url);
+    await playsTheStart(session);
+    await session.close();
+});
+
 test('a tab frozen and then loaded again, as a discarded tab comes back, is where it was', async () => {
     const session = await browsers.newSession();
     await playsTheStart(session);
@@ -120,5 +133,22 @@ test('with the tab’s storage full the game goes on, and only its place is lost
     await playsTheStart(session);
     await session.reload();
     assert.equal(await screenCount(session), 1, 'a new game: the place could not be kept');
+    await session.close();
+});
+
+test('on a touch screen the typed line takes the focus at the first key typed, and the key', async () => {
+    const session = await browsers.newSession({ width: 360, height: 740, touch: true });
+    const focus = () =>
+        session.tab.evaluate(() => [
+            document.activeElement.id || document.activeElement.tagName,
+            document.getElementById('line').value,
+        ]);
+    assert.deepEqual(await focus(), ['BODY', ''], 'no on-screen keyboard at load');
+    await session.tab.press('Shift'); // no character: nothing moves
+    assert.deepEqual(await focus(), ['BODY', '']);
+    await session.tab.press('2');
+    assert.deepEqual(await focus(), ['line', '2'], 'the key is typed in the line');
+    await session.press('Enter');
+    assert.equal((await session.newScreens()).length, 2, 'and sent as typed');
     await session.close();
 });
