@@ -308,7 +308,12 @@ const page = {
                     swallowNextClick();
                 }
                 resolve();
-                setTimeout(() => gameOver(event.type === 'keydown'));
+                // Listened for now: a quick key is up before the game is over.
+                const released =
+                    event.type === 'keydown'
+                        ? new Promise((up) => document.addEventListener('keyup', up, { once: true, capture: true }))
+                        : null;
+                setTimeout(() => gameOver(released));
             };
             document.addEventListener('keydown', ended, true);
             root.addEventListener('pointerup', ended, true);
@@ -334,14 +339,15 @@ function swallowNextClick() {
     document.addEventListener('pointerdown', stop, true);
 }
 
-function gameOver(byKey) {
+/** `released`: for a game ended by a key, when that key is up. */
+function gameOver(released) {
     keptGame?.drop(); // an ended game is not kept: the next load starts afresh
     leaveFocus();
     setState('over');
-    if (byKey) {
+    if (released !== null) {
         // The button takes the keyboard once the key that ended the game is up, so that this
         // key cannot press it as well.
-        document.addEventListener('keyup', () => focusAfterLeaving(again), { once: true });
+        released.then(() => focusAfterLeaving(again));
     } else {
         focusAfterLeaving(again);
     }

@@ -1,6 +1,7 @@
 // The end of a game, in each engine: the typed line's own keys (Ctrl-U clears it, Ctrl-D on an
-// empty line ends the input), the final wait, which keys typed ahead, a lone Shift, Ctrl, Alt, CapsLock
-// and the click that chose to end do not end, while a key or a click does, and playing again.
+// empty line ends the input), the final wait, which keys typed ahead, a lone Shift, Ctrl, Alt or
+// CapsLock and the click that chose to end do not end, while a key or a click does, a key let go
+// at once included, and playing again.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -87,6 +88,23 @@ test('the final wait ends at a click, but not at the click that chose to end', a
     await settle(tab);
     assert.equal(await session.state(), 'key');
     await tab.click('#log');
+    await session.waitForState('over');
+    await tab.waitFor(() => document.activeElement.id === 'again');
+    await session.close();
+});
+
+test('a key let go before the page has ended the game still hands the focus to "Play again"', async () => {
+    const session = await browsers.newSession();
+    const { tab } = session;
+    await session.sendLine('1 1 3');
+    assert.equal(await session.state(), 'key');
+    // Down and up in one go, as a quick finger on a busy phone has them: the release comes
+    // before the page gets round to ending the game.
+    await tab.evaluate(() => {
+        for (const type of ['keydown', 'keyup']) {
+            document.activeElement.dispatchEvent(new KeyboardEvent(type, { key: 'x', bubbles: true }));
+        }
+    });
     await session.waitForState('over');
     await tab.waitFor(() => document.activeElement.id === 'again');
     await session.close();
