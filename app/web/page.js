@@ -41,7 +41,6 @@ const NEW_LOG_KNOWN_MS = 500;
 const BACK_FROM_DIALOG_MS = NEW_LOG_KNOWN_MS;
 
 const byId = (id) => document.getElementById(id);
-let log = byId('log'); // the live log; one filled out of hearing takes its place as a kept game comes back
 const choices = byId('choices');
 const buttons = Array.from(choices.querySelectorAll('button'));
 const reply = byId('reply');
@@ -72,7 +71,7 @@ const workers = whereAllowed(() => navigator.serviceWorker);
 /** The site's folder, which its worker's scope is too: kept games are the site's own. */
 const scope = new URL('./', document.baseURI).href;
 
-const transcript = new Transcript(log, KEPT_SCREENS);
+const transcript = new Transcript(byId('log'), KEPT_SCREENS); // the log in the page is transcript.log
 const sent = new SentLines();
 let wakeReader = null; // resumes the game waiting for a line
 let offered = false; // whether the buttons hold this game's options yet
@@ -125,7 +124,7 @@ function focusAfterLeaving(control) {
 function cannotStart(why) {
     problem.textContent = `The game cannot start here: ${why}. Try another browser, or reload the page.`;
     problem.classList.add('shown');
-    log.hidden = choices.hidden = reply.hidden = true;
+    transcript.log.hidden = choices.hidden = reply.hidden = true;
 }
 
 /**
@@ -217,14 +216,10 @@ function replayNext() {
 async function endResume() {
     resuming = false;
     replaying = [];
-    const newest = transcript.holdNewest();
-    transcript.settle();
-    const filled = transcript.log;
-    log.replaceWith(filled);
-    widths.unobserve(log);
-    log = filled;
-    widths.observe(log);
-    fitPictures(log.querySelectorAll('.picture pre'));
+    const newest = transcript.speakUp();
+    widths.disconnect();
+    widths.observe(transcript.log);
+    fitPictures(transcript.log.querySelectorAll('.picture pre'));
     await new Promise((resolve) => setTimeout(resolve, NEW_LOG_KNOWN_MS));
     if (newest !== null) {
         transcript.addHeld(newest);
@@ -395,7 +390,7 @@ async function play(kept = [], pauseMs = 0) {
     replaying = [...kept];
     resuming = kept.length > 0;
     if (resuming) {
-        transcript.moveTo(log.cloneNode(false)); // the kept game holds these lines already
+        transcript.quietly(); // the kept game holds these lines already
     } else {
         keptGame?.drop();
     }
@@ -453,10 +448,10 @@ let fittedWidth = 0;
 const widths = new ResizeObserver(([{ contentRect }]) => {
     if (contentRect.width !== fittedWidth) {
         fittedWidth = contentRect.width;
-        fitPictures(log.querySelectorAll('.picture pre'));
+        fitPictures(transcript.log.querySelectorAll('.picture pre'));
     }
 });
-widths.observe(log);
+widths.observe(transcript.log);
 
 reply.addEventListener('submit', (event) => {
     event.preventDefault();

@@ -72,6 +72,7 @@ function blockElements(block) {
 
 export class Transcript {
     #log;
+    #live = null; // while quiet: the log in the page, which the quiet copy is to replace
     #kept;
     #turn = null; // what the current line of replies brought, not yet in the log
     #newest = null; // the newest screen, whose options the buttons show
@@ -145,26 +146,34 @@ export class Transcript {
         return turn.isConnected ? turn : null;
     }
 
-    /** The log the screens join. */
+    /** The log the screens join: the one in the page, but while the transcript is quiet. */
     get log() {
         return this.#log;
     }
 
-    /** From now on the screens join `log`, an empty one that is to take the place of the one before. */
-    moveTo(log) {
-        this.#log = log;
+    /**
+     * From now on, until `speakUp`, the screens join a copy of the log that is not in the page,
+     * out of a screen reader's hearing: for a game that comes back, heard once already.
+     */
+    quietly() {
+        this.#live = this.#log;
+        this.#log = this.#log.cloneNode(false);
     }
 
     /**
-     * Takes the newest screen out of the transcript, for `addHeld` to add again later: of a log
-     * filled out of a screen reader's hearing, the one screen it is to hear.
+     * The quiet copy takes the log's place, filled with all that was gathered but the newest
+     * screen, which it returns (or null), for `addHeld` to add a moment later: a live region that
+     * arrives filled is not read out, and the screen the player is at is to be heard alone.
      */
-    holdNewest() {
+    speakUp() {
         const newest = this.#newest;
         if (newest !== null) {
             newest.remove();
             --this.#screensInLog;
         }
+        this.settle();
+        this.#live.replaceWith(this.#log);
+        this.#live = null;
         return newest;
     }
 
