@@ -24,6 +24,12 @@ const TYPES = {
     '.wasm': 'application/wasm', // which lets the browser compile the game while it loads
 };
 
+/**
+ * Every answer allows every origin: a page in a sandboxed frame has none, and loads its module
+ * scripts and .wasm only so.
+ */
+const EVERY_ORIGIN = { 'Access-Control-Allow-Origin': '*' };
+
 /** The headers a static host adds for a file: how long to keep it, and what it is, to ask for it again. */
 async function hostHeaders(file, body, maxAge) {
     const { mtime } = await stat(file);
@@ -36,9 +42,7 @@ async function hostHeaders(file, body, maxAge) {
 
 /**
  * Serves `folder` on 127.0.0.1; resolves to the site's address and a function that stops it.
- * `host: { maxAge }` adds a static host's cache headers (host: true, ten minutes). Every answer
- * allows every origin: a page in a sandboxed frame has none, and loads its module scripts and
- * .wasm only so.
+ * `host: { maxAge }` adds a static host's cache headers (host: true, ten minutes).
  */
 export async function serveSite(folder, port = 0, { host = null } = {}) {
     const maxAge = host === true ? 600 : host?.maxAge;
@@ -54,22 +58,19 @@ export async function serveSite(folder, port = 0, { host = null } = {}) {
             const body = await readFile(file);
             const cached = maxAge === undefined ? {} : await hostHeaders(file, body, maxAge);
             if (cached.ETag !== undefined && request.headers['if-none-match'] === cached.ETag) {
-                response.writeHead(304, { ...cached, 'Access-Control-Allow-Origin': '*' });
+                response.writeHead(304, { ...cached, ...EVERY_ORIGIN });
                 response.end();
                 return;
             }
             response.writeHead(200, {
                 'Content-Type': type,
                 'Content-Length': body.length,
-                'Access-Control-Allow-Origin': '*',
+                ...EVERY_ORIGIN,
                 ...cached,
             });
             response.end(request.method === 'GET' ? body : undefined);
         } catch {
-            response.writeHead(404, {
-                'Content-Type': 'text/plain; charset=utf-8',
-                'Access-Control-Allow-Origin': '*',
-            });
+            response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8', ...EVERY_ORIGIN });
             response.end('Not found\n');
         }
     });

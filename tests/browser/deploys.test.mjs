@@ -146,24 +146,35 @@ test('two copies of the site under one origin each keep their own files through 
     }
 });
 
-test("a tab's next game is its own build's, whole, after another tab took a new one", async (t) => {
+/** The first build served as a static host serves it, and a tab on it, served by its worker. */
+async function firstBuildInATab(t) {
     const folder = await temporaryFolder(t);
     await deploy(FIRST_SITE, folder);
     const browser = await openBrowser(t, folder, HOST);
     const a = await visit(browser);
     assert.equal(await playedBuild(a), 'first');
+    return { folder, browser, a };
+}
+
+/** The second build uploaded whole, and another tab that takes it over; its worker removes the first's files. */
+async function anotherTabTakesTheSecond(browser, folder) {
+    await deploy(SECOND_SITE, folder);
+    const b = await browser.newSession();
+    assert.equal(await playedBuild(b), 'first');
+    await updateSettled(b.page);
+    await loadUntil(b, 'second', 1);
+    return b;
+}
+
+test("a tab's next game is its own build's, whole, after another tab took a new one", async (t) => {
+    const { folder, browser, a } = await firstBuildInATab(t);
     // The title screen is two choices on; its third option ends the game; a key ends the wait.
     await a.sendLine('1 1 3');
     await a.waitForState('key');
     await a.tab.press('x');
     await a.waitForState('over');
     await a.tab.waitFor(() => document.getElementById('again').checkVisibility());
-
-    await deploy(SECOND_SITE, folder);
-    const b = await browser.newSession();
-    assert.equal(await playedBuild(b), 'first');
-    await updateSettled(b.page);
-    await loadUntil(b, 'second', 1);
+    const b = await anotherTabTakesTheSecond(browser, folder);
 
     await a.choose('#again');
     await a.newGame();
@@ -174,17 +185,9 @@ test("a tab's next game is its own build's, whole, after another tab took a new 
 });
 
 test('a game kept in a build that another tab replaced is dropped, and the page says so once', async (t) => {
-    const folder = await temporaryFolder(t);
-    await deploy(FIRST_SITE, folder);
-    const browser = await openBrowser(t, folder, HOST);
-    const a = await visit(browser);
-    assert.equal(await playedBuild(a), 'first');
+    const { folder, browser, a } = await firstBuildInATab(t);
     await a.sendLine('1'); // a game under way, kept for the tab
-
-    await deploy(SECOND_SITE, folder);
-    const b = await browser.newSession();
-    await updateSettled(b.page);
-    await loadUntil(b, 'second', 1); // its worker removes the first build's files
+    const b = await anotherTabTakesTheSecond(browser, folder);
 
     const notice = () =>
         a.tab.evaluate(() => {
