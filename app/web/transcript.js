@@ -1,12 +1,14 @@
 // The transcript: every screen the game shows, in a polite live log that keeps the last screens as
-// a terminal keeps its scrollback. What one line of replies brings (the player's reply, then every
+// a terminal keeps its scrollback; a game that comes back shows its earlier screens in a block
+// before the log, which no screen reader reads out, for they were heard once already. What one line of replies brings (the player's reply, then every
 // screen it leads to) joins the log in one piece, once the game waits: a screen reader handed
 // several additions in a row may read only the newest, so one line's worth is one addition, read
 // whole and in order. Nothing in the log changes after it joined, but for visible copies that
 // screen readers never see, so nothing is read twice.
 //
 // Elements marked data-page-only are the page's own words, not the game's bytes: the reply as
-// sent, a picture's description, the word that says an option is blank. Without them a screen's
+// sent (shown, never read out: the player heard the button or their own keys a moment before), a
+// picture's description, the word that says an option is blank. Without them a screen's
 // text is what the console game prints for it, character for character.
 
 /** A screen reader says this for an option without words, which can be chosen all the same. */
@@ -71,35 +73,44 @@ function blockElements(block) {
 }
 
 export class Transcript {
+    #earlier;
     #log;
-    #live = null; // while quiet: the log in the page, which the quiet copy is to replace
+    #joining; // what settled screens join: the log, or while quiet a block out of the page
     #kept;
-    #turn = null; // what the current line of replies brought, not yet in the log
+    #turn = null; // what the current line of replies brought, not yet settled
     #newest = null; // the newest screen, whose options the buttons show
     #shown = 0; // screens this game has shown, the farewell counted
-    #screensInLog = 0;
+    #screensKept = 0;
 
-    /** `log`: the live region; `kept`: how many screens it keeps. */
-    constructor(log, kept) {
+    /**
+     * `earlier`: where a game that comes back shows what was heard before, out of a screen
+     * reader's hearing; `log`: the live region, one for the page's life; `kept`: how many screens
+     * the two keep.
+     */
+    constructor(earlier, log, kept) {
+        this.#earlier = earlier;
         this.#log = log;
+        this.#joining = log;
         this.#kept = kept;
     }
 
     /** A new game's transcript. */
     clear() {
+        this.#earlier.replaceChildren();
         this.#log.replaceChildren();
+        this.#joining = this.#log;
         this.#turn = this.#newest = null;
-        this.#shown = this.#screensInLog = 0;
+        this.#shown = this.#screensKept = 0;
     }
 
-    /** The player's reply, as the console keeps the typed line: the start of what it brings. */
+    /**
+     * The player's reply, as the console keeps the typed line: the start of what it brings. For
+     * the eye alone: a screen reader heard the button's name, or the keys typed, a moment before.
+     */
     echo(words) {
-        const reply = pageOnly('p', '');
+        const reply = pageOnly('p', `> ${words}`);
         reply.className = 'reply';
-        const prompt = document.createElement('span');
-        prompt.setAttribute('aria-hidden', 'true');
-        prompt.textContent = '> ';
-        reply.append(pageOnly('span', 'You: ', true), prompt, words);
+        reply.setAttribute('aria-hidden', 'true');
         this.#gathering().append(reply);
     }
 
@@ -113,12 +124,12 @@ export class Transcript {
         screen.classList.add('newest');
         this.#newest = screen;
         this.#gathering().append(screen);
-        ++this.#screensInLog;
+        ++this.#screensKept;
     }
 
     /**
-     * Puts what was gathered into the log, in one piece, and forgets the oldest screens beyond
-     * what it keeps. Returns the new part of the log, or null when nothing was added.
+     * Puts what was gathered where settled screens go, in one piece, and forgets the oldest
+     * screens beyond what it keeps. Returns the new part of the page, or null when nothing was added.
      */
     settle() {
         const turn = this.#turn;
@@ -126,64 +137,46 @@ export class Transcript {
             return null;
         }
         this.#turn = null;
-        this.#log.append(turn);
-        while (this.#screensInLog > this.#kept) {
-            const oldest = this.#log.querySelector('.screen');
-            const oldTurn = oldest.parentElement;
-            // The replies before it go with it: those of its turn, and earlier turns of replies alone.
-            while (oldTurn.previousElementSibling !== null) {
-                oldTurn.previousElementSibling.remove();
-            }
-            while (oldest.previousElementSibling !== null) {
-                oldest.previousElementSibling.remove();
-            }
-            oldest.remove();
-            --this.#screensInLog;
-            if (oldTurn.childElementCount === 0) {
-                oldTurn.remove();
-            }
+        this.#joining.append(turn);
+        while (this.#screensKept > this.#kept) {
+            this.#forgetOldest();
         }
         return turn.isConnected ? turn : null;
     }
 
-    /** The log the screens join: the one in the page, but while the transcript is quiet. */
-    get log() {
-        return this.#log;
+    /** Both parts of the transcript, the earlier screens and the log, in the order shown. */
+    get parts() {
+        return [this.#earlier, this.#log];
     }
 
     /**
-     * From now on, until `speakUp`, the screens join a copy of the log that is not in the page,
-     * out of a screen reader's hearing: for a game that comes back, heard once already.
+     * From now on, until `speakUp`, settled screens join a block that is not in the page: a game
+     * that comes back, heard once already.
      */
     quietly() {
-        this.#live = this.#log;
-        this.#log = this.#log.cloneNode(false);
+        this.#joining = this.#earlier.cloneNode(false);
     }
 
     /**
-     * The quiet copy takes the log's place, filled with all that was gathered but the newest
-     * screen, which it returns (or null), for `addHeld` to add a moment later: a live region that
-     * arrives filled is not read out, and the screen the player is at is to be heard alone.
+     * The quiet block takes the earlier screens' place whole, outside the live log, with all but
+     * the newest screen; that one joins the log alone, one addition, which alone is read out.
+     * Returns what joined the page.
      */
     speakUp() {
         const newest = this.#newest;
         if (newest !== null) {
             newest.remove();
-            --this.#screensInLog;
+            --this.#screensKept;
         }
         this.settle();
-        this.#live.replaceWith(this.#log);
-        this.#live = null;
-        return newest;
-    }
-
-    /** The screen held joins the log again, alone, as one addition. */
-    addHeld(screen) {
-        const turn = document.createElement('section');
-        turn.className = 'turn';
-        turn.append(screen);
-        this.#log.append(turn);
-        ++this.#screensInLog;
+        const quiet = this.#joining;
+        this.#joining = this.#log;
+        this.#earlier.replaceChildren(...quiet.childNodes);
+        if (newest !== null) {
+            this.#gathering().append(newest);
+            ++this.#screensKept;
+        }
+        return this.settle();
     }
 
     /** The screen whose options the buttons show, or null. */
@@ -197,6 +190,24 @@ export class Transcript {
             this.#turn.className = 'turn';
         }
         return this.#turn;
+    }
+
+    /** The oldest screen goes, with the replies before it: its turn's, and earlier turns of replies alone. */
+    #forgetOldest() {
+        const part = this.#earlier.querySelector('.screen') !== null ? this.#earlier : this.#joining;
+        const oldest = part.querySelector('.screen');
+        const oldTurn = oldest.parentElement;
+        while (oldTurn.previousElementSibling !== null) {
+            oldTurn.previousElementSibling.remove();
+        }
+        while (oldest.previousElementSibling !== null) {
+            oldest.previousElementSibling.remove();
+        }
+        oldest.remove();
+        --this.#screensKept;
+        if (oldTurn.childElementCount === 0) {
+            oldTurn.remove();
+        }
     }
 
     /** The newest screen is answered: its options show as text, beside the unseen lines already read. */

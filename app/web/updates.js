@@ -1,0 +1,63 @@
+// New builds of the site, which its service worker (service-worker.js) keeps for playing offline.
+// A new build takes over only as a page loads and before a game begins; a game kept for the tab
+// goes on in the build it was played in, whose files the worker keeps while a window of the site
+// may still play them, and serves under build/<version>/.
+
+/** How long a load waits for a new build's worker to take over before it plays the build at hand, in ms. */
+const TAKE_OVER_MS = 1500;
+
+/** The folder of builds kept apart, under the site's scope. */
+const BUILDS = 'build/';
+
+/**
+ * The site's folder, which its worker's scope is too, from where this page is: a build kept apart
+ * is served from a folder under it.
+ */
+export function siteScope(here) {
+    const folder = new URL('./', here);
+    folder.pathname = folder.pathname.replace(/build\/[0-9a-f]+\/$/, '');
+    return folder.href;
+}
+
+/** Where the build `version` of the site at `scope` is played, kept apart by its worker. */
+export function buildFolder(scope, version) {
+    return new URL(`${BUILDS}${version}/`, scope).href;
+}
+
+/**
+ * A new build, found and kept by the last visit, replaces this one now, before a game begins:
+ * true when it took over, and the page is to load again. Whatever goes wrong, or takes too long,
+ * the build at hand plays; a take-over that comes later leaves it be (the worker keeps its files
+ * while this window is open).
+ */
+export async function takeNewBuild(workers) {
+    const tookOver = async () => {
+        const registration = await workers.getRegistration();
+        if (!registration?.waiting || !workers.controller) {
+            return false;
+        }
+        const changed = new Promise((resolve) => workers.addEventListener('controllerchange', resolve, { once: true }));
+        registration.waiting.postMessage('take over');
+        await changed;
+        return true;
+    };
+    const tooLong = new Promise((resolve) => setTimeout(resolve, TAKE_OVER_MS, false));
+    return Promise.race([tookOver().catch(() => false), tooLong]);
+}
+
+/**
+ * Keeps the site at `scope` for the next visit, which then plays without the network; and where
+ * `tidy`, this page playing the newest build, lets the worker drop older builds once this is the
+ * site's only window.
+ */
+export function keepTheSite(workers, scope, tidy) {
+    try {
+        workers
+            .register(new URL('service-worker.js', scope), { scope })
+            .then(() => workers.ready)
+            .then((registration) => tidy && registration.active?.postMessage('tidy'))
+            .catch(() => {});
+    } catch {
+        // this page may keep nothing: it plays from the network
+    }
+}
