@@ -5,9 +5,10 @@
 import { endsTheWait } from './replies.js';
 
 /**
- * Resolves with how the wait ended: 'key' (with the key's `code`), 'tap' or 'click'. `document`:
- * where keys and clicks arrive; `root`: where a finger lifts; `since`: the page's clock at the
- * wait's start; `signal`: aborts the wait, for a game thrown away.
+ * Resolves with how the wait ended: 'key', 'tap' or 'click'. `document`: where keys and clicks
+ * arrive; `root`: where a finger lifts; `since`: the page's clock at the wait's start; `signal`:
+ * aborts the wait, for a game thrown away. What the ending key or tap does next is taken care of
+ * as it ends the wait, before anything else can reach the page.
  */
 export function waitForEnding(document, root, since, signal) {
     return new Promise((resolve) => {
@@ -20,7 +21,12 @@ export function waitForEnding(document, root, since, signal) {
                 return;
             }
             listening.abort();
-            resolve({ how, code: event.code ?? '' });
+            if (how === 'tap') {
+                swallowTheTapsClick(document);
+            } else if (how === 'key') {
+                ignoreTheEndingKey(document, event.code);
+            }
+            resolve({ how });
         };
         document.addEventListener(
             'keydown',
@@ -51,7 +57,7 @@ export function waitForEnding(document, root, since, signal) {
  * under the finger. Only a pointer's click is one (a key's and a script's have no `detail`), and
  * the next finger down or key pressed is something new: the swallowing ends there.
  */
-export function swallowTheTapsClick(document) {
+function swallowTheTapsClick(document) {
     const armed = new AbortController();
     const options = { capture: true, signal: armed.signal };
     document.addEventListener(
@@ -70,10 +76,11 @@ export function swallowTheTapsClick(document) {
 }
 
 /**
- * After a key ended the wait, the focus is already on "Play again": that key's repeats and its
- * release must not press it. Ends at the key's release, at another key, or at a pointer.
+ * After a key ended the wait, the focus moves on to "Play again" at once, whether the key's
+ * release ever reaches the page or not: that key's repeats and its release must not press it.
+ * Ends at the key's release, at another key, or at a pointer.
  */
-export function ignoreTheEndingKey(document, code) {
+function ignoreTheEndingKey(document, code) {
     const ignoring = new AbortController();
     const options = { capture: true, signal: ignoring.signal };
     document.addEventListener(

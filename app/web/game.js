@@ -45,12 +45,12 @@ export class Game {
      * `kept`: where the lines taken are kept (KeptGame); `replay`: { lines, check } of a game
      * that comes back, or none.
      */
-    constructor({ page, transcript, kept, replay = { lines: [], check: null } }) {
+    constructor({ page, transcript, kept, replay }) {
         this.#page = page;
         this.#transcript = transcript;
         this.#kept = kept;
-        this.#replaying = [...replay.lines];
-        this.#check = replay.check;
+        this.#replaying = [...(replay?.lines ?? [])];
+        this.#check = replay?.check ?? null;
         this.#resuming = this.#replaying.length > 0;
         if (this.#resuming) {
             transcript.quietly(); // heard once already

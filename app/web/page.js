@@ -4,7 +4,7 @@
 // types, as a terminal in line mode does. This boots and wires: one game at a time (game.js), what
 // shows and where the focus is (view.js), the final wait (final_wait.js), the game's module
 // (game_module.js), new builds (updates.js) and the player's place, kept for the tab (kept_game.js).
-import { ignoreTheEndingKey, swallowTheTapsClick, waitForEnding } from './final_wait.js';
+import { waitForEnding } from './final_wait.js';
 import { Game } from './game.js';
 import { loadGameModule, startGameModule } from './game_module.js';
 import { KeptGame } from './kept_game.js';
@@ -81,14 +81,9 @@ function pageSide(current) {
             view.focus(view.end); // a screen reader passes keys to a focused control, not to the page
             return waitForEnding(document, document.documentElement, since, signal);
         },
-        over({ how, code }) {
+        over() {
             view.leaveFocus();
             view.setState('over');
-            if (how === 'tap') {
-                swallowTheTapsClick(document);
-            } else if (how === 'key') {
-                ignoreTheEndingKey(document, code);
-            }
             view.focus(view.again);
         },
         replayFailed() {

@@ -158,7 +158,9 @@ export class View {
         const top = newest.getBoundingClientRect().top;
         const bottom = (this.choices.hidden ? newest : this.choices).getBoundingClientRect().bottom;
         if (top < 0 || bottom > window.innerHeight) {
-            newest.scrollIntoView({ block: 'start', behavior: 'instant' });
+            // To a whole pixel: an engine that scrolls to a fraction may round it a frame later.
+            const margin = parseFloat(getComputedStyle(newest).scrollMarginTop) || 0;
+            window.scrollTo({ top: Math.round(window.scrollY + top - margin), behavior: 'instant' });
         }
     }
 

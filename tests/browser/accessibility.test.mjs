@@ -95,9 +95,9 @@ async function named(cdp, selector, role) {
 
 /** The newest screen as Chromium's accessibility tree holds it: its images, and its texts but the options. */
 async function newestScreenTree(cdp) {
-    const options = await named(cdp, '#log .newest .options', 'StaticText');
-    const texts = (await named(cdp, '#log .newest', 'StaticText')).filter((text) => !options.includes(text));
-    return { images: await named(cdp, '#log .newest', 'image'), texts };
+    const options = await named(cdp, '#transcript .newest .options', 'StaticText');
+    const texts = (await named(cdp, '#transcript .newest', 'StaticText')).filter((text) => !options.includes(text));
+    return { images: await named(cdp, '#transcript .newest', 'image'), texts };
 }
 
 test('every picture the story marks is drawn whole and fits, its description is text in its place, its strokes are not', async (t) => {
@@ -127,7 +127,7 @@ test('every picture the story marks is drawn whole and fits, its description is 
         const { scrolled, width, pictures } = await session.page.evaluate(() => ({
             scrolled: document.documentElement.scrollWidth,
             width: innerWidth,
-            pictures: Array.from(document.querySelectorAll('#log .newest .picture'), (picture) => {
+            pictures: Array.from(document.querySelectorAll('#transcript .newest .picture'), (picture) => {
                 const strokes = picture.querySelector('pre');
                 return {
                     text: strokes.textContent,

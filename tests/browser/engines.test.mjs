@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { DESKTOP, openBrowsers, PageSession, PHONES } from './page_session.mjs';
+import { DESKTOP, openBrowsers, PageSession, PHONES, WAIT_MS } from './page_session.mjs';
 
 let browsers;
 before(async () => {
@@ -58,7 +58,6 @@ test('what goes wrong on the page is one of the tab’s problems', async () => {
             document.body.append(picture);
         }
     });
-    await tab.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
     const cases = [
         ['an uncaught exception', /^uncaught: .*planted fault/],
         ['a console error', /^console error: planted complaint$/],
@@ -67,6 +66,11 @@ test('what goes wrong on the page is one of the tab’s problems', async () => {
         // As a request (Chromium), or as the policy's refusal that kept it from being made.
         ['a request off the site', /http:\/\/127\.0\.0\.2:9\/elsewhere\.png/],
     ];
+    // Each comes as the engine reports it: waited for, all of them, or until the tests' limit.
+    const reported = () => cases.every(([, seen]) => tab.problems.some((problem) => seen.test(problem)));
+    for (const deadline = Date.now() + WAIT_MS; !reported() && Date.now() < deadline; ) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
     for (const [what, seen] of cases) {
         const seenOnce = tab.problems.some((problem) => seen.test(problem));
         assert.ok(seenOnce, `${what} is missing from ${JSON.stringify(tab.problems)}`);

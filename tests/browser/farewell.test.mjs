@@ -24,8 +24,12 @@ const pageNow = (tab) =>
         over: document.getElementById('over').textContent,
     }));
 
-/** Lets the page see what it would do with an event it should ignore. */
-const settle = (tab) => tab.evaluate(() => new Promise((resolve) => setTimeout(resolve, 150)));
+/**
+ * Lets the page do what it would do with an event it should ignore: it takes keys as they come,
+ * and what follows them (the game's end, a task later) is done within two frames.
+ */
+const settle = (tab) =>
+    tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve)))));
 
 test('the typed line: Ctrl-U clears it, Ctrl-D on an empty line ends the input', async () => {
     const session = await browsers.newSession();
@@ -71,7 +75,7 @@ test('the final wait: keys typed ahead, a lone Shift, Ctrl, Alt or CapsLock do n
     assert.equal(await session.state(), 'reading');
     const [first] = await session.newScreens();
     assert.ok(startAgain.startsWith(first));
-    const screens = await tab.evaluate(() => document.querySelectorAll('#log .screen').length);
+    const screens = await tab.evaluate(() => document.querySelectorAll('#transcript .screen').length);
     assert.equal(screens, 1, 'a new game, on a clear page');
     assert.ok(!(await pageNow(tab)).overShows);
     await session.close();
@@ -83,7 +87,7 @@ test('the final wait ends at a click, but not at the click that chose to end', a
     await session.sendLine('1 1');
     const labels = await session.buttonLabels();
     assert.equal(labels[2], '3. Ew! End it!');
-    await tab.click('#choices button', 2);
+    await tab.click('#choices button:not(.answered)', 2);
     await session.waitForGame();
     await settle(tab);
     assert.equal(await session.state(), 'key');

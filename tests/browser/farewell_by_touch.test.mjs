@@ -26,8 +26,6 @@ async function touch(cdp, from, to = from) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 test('at the farewell a swipe scrolls and a tap on plain text ends the game, and its click presses nothing', async () => {
     const session = await browsers.newSession(PHONES['360 by 740']);
     const cdp = await session.page.context().newCDPSession(session.page);
@@ -40,24 +38,25 @@ test('at the farewell a swipe scrolls and a tap on plain text ends the game, and
     assert.ok(bottom > 0, 'the transcript is taller than the phone');
 
     await touch(cdp, { x: 180, y: 300 }, { x: 180, y: 600 });
-    await pause(300);
-    assert.ok((await scroll()) < bottom, 'the swipe scrolls the page');
+    await session.tab.waitFor((from) => Math.round(window.scrollY) < from, bottom); // the swipe scrolls the page
     assert.equal(await session.state(), 'key', 'a swipe does not end the wait');
 
     // Clicks that reach the page from here on: none may, after the tap that ends the wait.
     await session.tab.evaluate(() => {
+        globalThis.clicksMade = 0; // seen first, as the click leaves the window
         globalThis.clicksHeard = [];
+        window.addEventListener('click', () => ++globalThis.clicksMade, true);
         window.addEventListener('click', ({ target }) => globalThis.clicksHeard.push(target.id || target.tagName));
     });
     const text = await session.tab.evaluate(() => {
-        const farewell = document.querySelector('#log .screen:last-child p');
+        const farewell = document.querySelector('#transcript .screen:last-child p');
         farewell.scrollIntoView({ block: 'center' });
         const box = farewell.getBoundingClientRect();
         return { x: Math.round(box.left + 10), y: Math.round(box.top + box.height / 2) };
     });
     await touch(cdp, text);
     await session.waitForState('over');
-    await pause(300);
+    await session.tab.waitFor(() => globalThis.clicksMade === 1); // the tap's click came
     assert.equal(await session.state(), 'over', 'the tap did not start a new game');
     assert.deepEqual(await session.tab.evaluate(() => globalThis.clicksHeard), []);
     assert.equal(await session.tab.evaluate(() => document.activeElement.id), 'again');
@@ -69,6 +68,6 @@ test('at the farewell a swipe scrolls and a tap on plain text ends the game, and
     });
     await touch(cdp, again);
     await session.waitForState('reading');
-    assert.equal(await session.tab.evaluate(() => document.querySelectorAll('#log .screen').length), 1);
+    assert.equal(await session.tab.evaluate(() => document.querySelectorAll('#transcript .screen').length), 1);
     await session.close();
 });

@@ -31,9 +31,9 @@ test(`${LINES * REPLIES_PER_LINE} replies on lines of ${REPLIES_PER_LINE}: the p
         times.push(Date.now() - started);
         assert.equal(await session.state(), 'reading');
     }
-    const screens = await session.page.locator('#log .screen').count();
+    const screens = await session.page.locator('#transcript .screen').count();
     const elements = await elementCount(session);
-    const newest = Number(await session.page.locator('#log .screen').last().getAttribute('data-screen'));
+    const newest = Number(await session.page.locator('#transcript .screen').last().getAttribute('data-screen'));
     t.diagnostic(`lines of ${REPLIES_PER_LINE} replies answered in ${times.join(' ms, ')} ms`);
     t.diagnostic(`${newest} screens shown, ${screens} kept, ${elements} elements (${atStart} at the start)`);
     assert.ok(newest >= LINES * REPLIES_PER_LINE, `only ${newest} screens were shown`);
@@ -43,7 +43,7 @@ test(`${LINES * REPLIES_PER_LINE} replies on lines of ${REPLIES_PER_LINE}: the p
     // Still quick to answer one reply, and to a tap.
     const started = Date.now();
     await session.sendLine('1');
-    await session.page.locator('#choices button').first().click();
+    await session.page.locator('#choices button:not(.answered)').first().click();
     await session.waitForGame();
     const lastTwo = Date.now() - started;
     t.diagnostic(`then a line and a click answered in ${lastTwo} ms`);

@@ -69,7 +69,7 @@ test('a new build replaces the old files at the next load, not while a game goes
     assert.equal(await updateSettled(session.page), true, 'a new worker waits');
 
     // The game that goes on is the old build's; the new one waits, kept, until it ends.
-    assert.equal(await session.page.locator('#log .screen').count(), 3, 'the game went on');
+    assert.equal(await session.page.locator('#transcript .screen').count(), 3, 'the game went on');
     await session.sendLine('3'); // the title screen's "Ew! End it!"
     await session.waitForState('key');
     await session.tab.press('x');
@@ -79,7 +79,7 @@ test('a new build replaces the old files at the next load, not while a game goes
 
     // With the game over, the next load is the new build's, and the old files go.
     await session.load(() => session.page.reload());
-    const firstScreenSays = (word) => document.querySelector('#log .screen')?.textContent.includes(word);
+    const firstScreenSays = (word) => document.querySelector('#transcript .screen')?.textContent.includes(word);
     await session.page.waitForFunction(firstScreenSays, NEW_WORD);
     await session.waitForGame();
     assert.equal((await session.newScreens()).length, 1, 'a new game on the new build');

@@ -78,7 +78,7 @@ test('the page: a title, a main landmark with a heading, the icon, the manifest,
     await session.close();
 });
 
-test('a button chooses as its number does, and keeps the focus for the next choice', async () => {
+test('a button chooses as its number does, and keeps the focus and its name; the new options follow it', async () => {
     const typed = await browsers.newSession();
     await typed.newScreens();
     await typed.sendLine('1');
@@ -88,12 +88,17 @@ test('a button chooses as its number does, and keeps the focus for the next choi
 
     const clicked = await browsers.newSession();
     await clicked.newScreens();
-    await clicked.page.locator('#choices button').first().click();
+    await clicked.page.locator('#choices button:not(.answered)').first().click();
     await clicked.waitForGame();
     const byButton = await clicked.newScreens();
     assert.deepEqual(byButton, byTyping);
     assert.deepEqual(await clicked.buttonLabels(), optionLines(byButton.at(-1)), 'the buttons offer the new options');
-    assert.equal(await clicked.page.evaluate(() => document.activeElement.textContent), '1. ...');
+    // A screen reader hears the new screen, and nothing of the button: it is neither renamed nor gone.
+    const focused = () => clicked.page.evaluate(() => [document.activeElement.textContent, document.activeElement.className]);
+    assert.deepEqual(await focused(), ['1. Not again...', 'answered']);
+    await clicked.page.keyboard.press('Tab');
+    assert.deepEqual(await focused(), ['1. ...', ''], 'the next choice is the next control');
+    assert.equal(await clicked.page.locator('#choices .answered').count(), 0, 'the chosen one went once the focus left it');
     await clicked.close();
 });
 
@@ -132,8 +137,14 @@ test('the Content-Security-Policy lets only the site’s own files run, and noth
     const session = await browsers.newSession();
     const refused = await session.page.evaluate(async () => {
         const violations = [];
-        document.addEventListener('securitypolicyviolation', (event) =>
-            violations.push(`${event.effectiveDirective} ${event.blockedURI}`),
+        // Each refusal is reported as an event: the four planted below, then the verdict.
+        const allReported = new Promise((resolve) =>
+            document.addEventListener('securitypolicyviolation', (event) => {
+                violations.push(`${event.effectiveDirective} ${event.blockedURI}`);
+                if (violations.length === 4) {
+                    resolve();
+                }
+            }),
         );
         setTimeout('document.body.dataset.evaluated = "yes";');
         const inline = document.createElement('script');
@@ -145,7 +156,7 @@ test('the Content-Security-Policy lets only the site’s own files run, and noth
         const style = document.createElement('style');
         style.textContent = 'body { color: red; }';
         document.head.append(style);
-        await new Promise((resolve) => setTimeout(resolve, 100));
+        await allReported;
         return {
             evaluated: document.body.dataset.evaluated === 'yes',
             inlineRan: document.body.dataset.inline === 'ran',

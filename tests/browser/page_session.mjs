@@ -152,7 +152,7 @@ export function assertBeginsWith(expected, shown, where) {
 
 /** The screens after the first `read`, each as the game's bytes: its text without what the page adds. */
 function screensAfter(read) {
-    const all = Array.from(document.querySelectorAll('#log .screen'));
+    const all = Array.from(document.querySelectorAll('#transcript .screen'));
     const fresh = all.filter((screen) => Number(screen.dataset.screen) > read);
     return {
         screens: fresh.map((screen) => {
@@ -280,7 +280,7 @@ export class PageSession {
     /** The labels of the option buttons, as a screen reader and a player read them. */
     buttonLabels() {
         return this.tab.evaluate(() =>
-            Array.from(document.querySelectorAll('#choices button'), (button) => button.textContent),
+            Array.from(document.querySelectorAll('#choices button:not(.answered)'), (button) => button.textContent),
         );
     }
 

@@ -43,7 +43,7 @@ function stumbles(tab) {
             if (touch && ['INPUT', 'TEXTAREA'].includes(document.activeElement.tagName)) {
                 found.push('a text field has the focus');
             }
-            for (const text of document.querySelectorAll('.screen p, #choices button')) {
+            for (const text of document.querySelectorAll('.screen p, #choices button:not(.answered)')) {
                 if (parseFloat(getComputedStyle(text).fontSize) < smallestText) {
                     found.push(`text of ${getComputedStyle(text).fontSize}: "${text.textContent.slice(0, 40)}"`);
                 }
@@ -62,7 +62,7 @@ for (const [name, phone] of Object.entries(PHONES)) {
         let shown = await session.shownSince();
         assert.deepEqual(await stumbles(tab), [], 'the first screen');
         for (const [index, choice] of route.entries()) {
-            await session.choose('#choices button', Number(choice) - 1);
+            await session.choose('#choices button:not(.answered)', Number(choice) - 1);
             await session.waitForGame();
             shown += await session.shownSince();
             const where = `tap ${index + 1} (option ${choice})`;

@@ -29,7 +29,7 @@ function byScene(marks) {
 function drawn(tab) {
     return tab.evaluate(() => ({
         sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
-        pictures: Array.from(document.querySelectorAll('#log .newest .picture'), (picture) => {
+        pictures: Array.from(document.querySelectorAll('#transcript .newest .picture'), (picture) => {
             const strokes = picture.querySelector('pre');
             const description = picture.querySelector('[data-page-only]');
             return {

@@ -26,7 +26,7 @@ after(() => browsers?.close());
 /** Every screen in the transcript: its number in this game and its text as the game's bytes. */
 function transcript(session) {
     return session.tab.evaluate(() =>
-        Array.from(document.querySelectorAll('#log .screen'), (screen) => {
+        Array.from(document.querySelectorAll('#transcript .screen'), (screen) => {
             const copy = screen.cloneNode(true);
             copy.querySelectorAll('[data-page-only]').forEach((added) => added.remove());
             return `${screen.dataset.screen}: ${copy.textContent}`;
@@ -36,16 +36,19 @@ function transcript(session) {
 
 /**
  * What a screen reader is told of the log: its role, whether it is live, how many additions it
- * holds, and the screens and replies of the last.
+ * holds, and the screens and replies of the last; and whether the earlier screens are outside it,
+ * in no live region.
  */
 function logAsHeard(session) {
     return session.tab.evaluate(() => {
         const log = document.getElementById('log');
+        const earlier = document.getElementById('earlier');
         const last = log.lastElementChild;
         return {
             log: [log.getAttribute('role'), log.getAttribute('aria-live')],
             turns: log.querySelectorAll('section.turn').length,
             last: Array.from(last.children, (child) => child.dataset.screen ?? child.className),
+            earlierHeard: earlier.closest('[aria-live], [role=log], [role=status]') !== null,
         };
     });
 }
@@ -62,7 +65,6 @@ for (const { at, replies, sent } of RELOADS) {
         }
         shown += await session.shownSince();
         const before = { screens: await transcript(session), state: await session.state() };
-        const { turns } = await logAsHeard(session);
         const newest = before.screens.at(-1).split(':')[0];
 
         await session.reload();
@@ -71,10 +73,10 @@ for (const { at, replies, sent } of RELOADS) {
             before,
             'the same screens, as the same bytes, in the same state',
         );
-        // Came back out of hearing, but for the screen the player is at, added last and alone.
+        // Came back out of hearing, but for the screen the player is at, added to the log alone.
         assert.deepEqual(
             await logAsHeard(session),
-            { log: ['log', 'polite'], turns: turns + 1, last: [newest] },
+            { log: ['log', 'polite'], turns: 1, last: [newest], earlierHeard: false },
             'the log as a screen reader has it',
         );
 

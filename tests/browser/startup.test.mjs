@@ -31,7 +31,7 @@ async function playsTheStart(session) {
 }
 
 /** The screens in the transcript. */
-const screenCount = (session) => session.tab.evaluate(() => document.querySelectorAll('#log .screen').length);
+const screenCount = (session) => session.tab.evaluate(() => document.querySelectorAll('#transcript .screen').length);
 
 test('with service workers blocked the game starts, plays and keeps its place', async () => {
     const context = await browsers.newContext(undefined, { serviceWorkers: 'block' });
@@ -79,10 +79,10 @@ test('in a sandboxed frame of another origin the game starts and plays', async (
     const frame = page.frames().find((each) => each.url() === browsers.url);
     await frame.waitForFunction(() => document.body.dataset.state === 'reading', null, { timeout: WAIT_MS });
     assert.equal(await frame.evaluate(() => window.origin), 'null', 'the frame has an origin of its own');
-    await frame.locator('#choices button').first().click();
-    await frame.waitForFunction(() => document.querySelectorAll('#log .screen').length === 2, null, { timeout: WAIT_MS });
+    await frame.locator('#choices button:not(.answered)').first().click();
+    await frame.waitForFunction(() => document.querySelectorAll('#transcript .screen').length === 2, null, { timeout: WAIT_MS });
     const screens = await frame.evaluate(() =>
-        Array.from(document.querySelectorAll('#log .screen'), (screen) => {
+        Array.from(document.querySelectorAll('#transcript .screen'), (screen) => {
             const copy = screen.cloneNode(true);
             copy.querySelectorAll('[data-page-only]').forEach((added) => added.remove());
             return copy.textContent;
@@ -108,11 +108,11 @@ test('with the .wasm served as bytes of no known type, as some hosts serve it, t
 test('a tab frozen and then loaded again, as a discarded tab comes back, is where it was', async () => {
     const session = await browsers.newSession();
     await playsTheStart(session);
-    const before = await session.tab.evaluate(() => document.getElementById('log').textContent);
+    const before = await session.tab.evaluate(() => document.getElementById('transcript').textContent);
     const cdp = await session.page.context().newCDPSession(session.page);
     await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
     await session.reload();
-    assert.equal(await session.tab.evaluate(() => document.getElementById('log').textContent), before);
+    assert.equal(await session.tab.evaluate(() => document.getElementById('transcript').textContent), before);
     await session.close();
 });
 

@@ -8,7 +8,7 @@ import { FAREWELL, openBrowsers } from './page_session.mjs';
 
 /** The page's controls, by what they are. */
 const CONTROLS = {
-    options: '#choices button',
+    options: '#choices button:not(.answered)',
     'typed line': '#line',
     'new game': '#new-game',
     'farewell control': '#end',
@@ -97,14 +97,19 @@ test('a new screen comes into view at once, so that no option moves under a fing
     await session.newScreens();
     for (const line of ['1', '1', '1', '1 1', '4']) {
         await session.sendLine(line);
-        const [now, later] = await session.tab.evaluate(async () => {
-            const newest = () => document.querySelector('#log .newest');
-            const where = () => [Math.round(window.scrollY), Math.round(newest().getBoundingClientRect().top)];
-            const first = where();
-            await new Promise((resolve) => setTimeout(resolve, 200));
-            return [first, where()];
+        // Where the page is, and where it is at each of the next frames: a scroll or a layout
+        // that comes late shows in one of them.
+        const [now, ...later] = await session.tab.evaluate(async () => {
+            const newest = () => document.querySelector('#transcript .newest');
+            const where = () => [window.scrollY, newest().getBoundingClientRect().top];
+            const seen = [where()];
+            for (let frame = 0; frame < 10; ++frame) {
+                await new Promise((resolve) => requestAnimationFrame(resolve));
+                seen.push(where());
+            }
+            return seen;
         });
-        assert.deepEqual(later, now, `after "${line}" the page still scrolls`);
+        assert.deepEqual(later, Array(later.length).fill(now), `after "${line}" the page still scrolls`);
         assert.ok(now[1] >= 0 && now[1] < 640, `after "${line}" the newest screen is out of view, at ${now[1]} px`);
     }
     await session.close();

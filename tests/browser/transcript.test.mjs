@@ -63,12 +63,14 @@ test('one line of replies is one addition to the log: the reply, then its screen
         assert.deepEqual(await heardChanges(session), oneTurn, where);
         const turn = await session.tab.evaluate(() => {
             const last = document.getElementById('log').lastElementChild;
+            const reply = last.firstElementChild;
             return {
-                reply: last.querySelector('.reply')?.textContent,
+                reply: reply.classList.contains('reply') ? [reply.textContent, reply.getAttribute('aria-hidden')] : null,
                 screens: last.querySelectorAll('.screen').length,
             };
         });
-        assert.equal(turn.reply, `You: > ${line}`, `${where}: the reply starts what it brought`);
+        // Shown, not heard: the player heard their keys a moment before.
+        assert.deepEqual(turn.reply, [`> ${line}`, 'true'], `${where}: the reply starts what it brought, for the eye alone`);
         assert.equal(turn.screens, line.split(' ').length, `${where}: every screen it brought`);
     }
     // Each screen's options are read with it, once: answered, they show only as a copy that no
@@ -93,8 +95,11 @@ test('a tap is kept with its number and label; a blank option is named for a scr
     await session.newScreens();
     await session.tab.click('#choices button', 0);
     await session.waitForGame();
-    const reply = await session.tab.evaluate(() => document.querySelector('#log .turn:last-child .reply').textContent);
-    assert.equal(reply, 'You: > 1. Not again...');
+    const reply = await session.tab.evaluate(() => {
+        const echo = document.querySelector('#log .turn:last-child .reply');
+        return [echo.textContent, echo.closest('[aria-hidden=true]') === echo];
+    });
+    assert.deepEqual(reply, ['> 1. Not again...', true], 'shown, and not heard: the button was, a moment before');
     // The first screen's second and third options are blank, and so are the second's.
     const blank = await session.tab.evaluate(() => {
         const first = document.querySelector('#log .screen');
@@ -102,7 +107,7 @@ test('a tap is kept with its number and label; a blank option is named for a scr
         return {
             heard: unseen.textContent,
             seen: first.querySelector('.options.answered').textContent,
-            buttons: Array.from(document.querySelectorAll('#choices button'), (b) => b.getAttribute('aria-label')),
+            buttons: Array.from(document.querySelectorAll('#choices button:not(.answered)'), (b) => b.getAttribute('aria-label')),
         };
     });
     assert.equal(blank.heard, '1. Not again...\n2. blank\n3. blank\n');
