@@ -93,9 +93,15 @@ export class View {
     /**
      * The newest screen's options become the buttons. The one that holds the focus keeps it and
      * its name (a screen reader would say a new name, before the new screen): fresh buttons follow
-     * it, and it goes once the focus leaves it.
+     * it, and it goes at the next screen that finds the focus elsewhere, not as the focus leaves
+     * it (the buttons would move under a finger on its way to one of them).
      */
     offer({ lines, blank }) {
+        for (const answered of this.choices.querySelectorAll('.answered')) {
+            if (answered !== document.activeElement) {
+                answered.remove();
+            }
+        }
         const chosen = this.buttons.find((button) => button === document.activeElement) ?? null;
         if (chosen !== null) {
             const fresh = this.buttons.map(() => document.createElement('button'));
@@ -110,7 +116,6 @@ export class View {
                 }
             }
             chosen.classList.add('answered');
-            chosen.addEventListener('focusout', () => chosen.remove(), { once: true });
             this.buttons = fresh;
         }
         for (const [index, button] of this.buttons.entries()) {

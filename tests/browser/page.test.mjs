@@ -98,7 +98,13 @@ test('a button chooses as its number does, and keeps the focus and its name; the
     assert.deepEqual(await focused(), ['1. Not again...', 'answered']);
     await clicked.page.keyboard.press('Tab');
     assert.deepEqual(await focused(), ['1. ...', ''], 'the next choice is the next control');
-    assert.equal(await clicked.page.locator('#choices .answered').count(), 0, 'the chosen one went once the focus left it');
+    await clicked.page.keyboard.press('Enter');
+    await clicked.waitForGame();
+    assert.deepEqual(
+        await clicked.page.evaluate(() => Array.from(document.querySelectorAll('#choices .answered'), (b) => b.textContent)),
+        ['1. ...'],
+        'the one chosen before went with its screen; the one just chosen stays while it has the focus',
+    );
     await clicked.close();
 });
 
