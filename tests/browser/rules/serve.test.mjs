@@ -30,7 +30,8 @@ function ask(port, head) {
         socket.on('error', (error) => answered({ status: null, text: error.message }));
         socket.on('close', () => {
             const text = Buffer.concat(chunks).toString('latin1');
-            answered({ status: Number(/^HTTP\/1\.1 (\d{3}) /.exec(text)?.[1] ?? NaN) || null, text });
+            const status = /^HTTP\/1\.1 (\d{3}) /.exec(text)?.[1];
+            answered({ status: status === undefined ? null : Number(status), text });
         });
     });
 }
