@@ -4,8 +4,15 @@
 
 const encoder = new TextEncoder();
 
-/** Keys that don't count alone, the modifiers and the locks: pressed by themselves, they do not end the final wait. */
-const NOT_KEYS_ALONE = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock']);
+/**
+ * Keys that don't count alone, the modifiers and the locks as KeyboardEvent.key names them:
+ * pressed by themselves, they do not end the final wait. Hyper and Super are the names some
+ * systems give a key beside Meta.
+ */
+const NOT_KEYS_ALONE = new Set([
+    ...['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'Hyper', 'Super', 'Fn', 'Symbol'],
+    ...['CapsLock', 'NumLock', 'ScrollLock', 'FnLock', 'SymbolLock'],
+]);
 
 /**
  * What a key pressed in the typed line does: 'send' the line (Enter), 'end' it (Ctrl-D: the line

@@ -8,7 +8,7 @@
 // Usage: node app/web/serve.mjs [--host[=MAX_AGE]] SITE_DIR [PORT]
 //        (PORT 8000 when left out, 0 for any free one; MAX_AGE 600 s when left out)
 import { createHash } from 'node:crypto';
-import { createServer } from 'node:http';
+import { createServer, STATUS_CODES } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, resolve, sep } from 'node:path';
 import { argv, exit } from 'node:process';
@@ -40,38 +40,102 @@ async function hostHeaders(file, body, maxAge) {
     };
 }
 
+/** A request the server will not read: answered with its status, and the server serves on. */
+class Refusal extends Error {
+    constructor(status) {
+        super(STATUS_CODES[status]);
+        this.status = status;
+    }
+}
+
+/** A path as RFC 3986 writes one: segments of unreserved and sub-delimiter characters, ':', '@' and %XX. */
+const WELL_FORMED_PATH = /^(?:\/(?:[\w\-.~!$&'()*+,;=:@]|%[\da-fA-F]{2})*)+$/;
+
+/**
+ * The site's path that a request names, decoded: its target in origin-form ("/path?query"), or in
+ * absolute-form ("http://host/path"), which a server takes too. A target that is no such path, or
+ * whose path steps out of the folder (".." even encoded, a backslash, a NUL), is refused with 400.
+ */
+function sitePath(target) {
+    const absolute = /^https?:\/\/[^/?#]*/i.exec(target)?.[0];
+    const path = (absolute ? target.slice(absolute.length) : target).split('?')[0] || (absolute ? '/' : '');
+    if (!WELL_FORMED_PATH.test(path)) {
+        throw new Refusal(400);
+    }
+    let decoded;
+    try {
+        decoded = decodeURIComponent(path);
+    } catch {
+        throw new Refusal(400); // bytes that are no UTF-8
+    }
+    if (/[\0\\]/.test(decoded) || decoded.split('/').includes('..')) {
+        throw new Refusal(400);
+    }
+    return decoded;
+}
+
+/** Errors of reading a file that say the site has no such file. */
+const NO_SUCH_FILE = new Set(['ENOENT', 'ENOTDIR', 'EISDIR', 'ENAMETOOLONG']);
+
+/** Answers one request with a file of the site at `root`, or throws what to answer instead. */
+async function answer(request, response, root, maxAge) {
+    if (!['GET', 'HEAD'].includes(request.method)) {
+        response.setHeader('Allow', 'GET, HEAD');
+        throw new Refusal(405);
+    }
+    const path = sitePath(request.url);
+    const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
+    const type = TYPES[extname(file)];
+    if (!file.startsWith(root + sep) || type === undefined) {
+        throw new Refusal(404);
+    }
+    let body;
+    try {
+        body = await readFile(file);
+    } catch (error) {
+        throw NO_SUCH_FILE.has(error.code) ? new Refusal(404) : error;
+    }
+    const cached = maxAge === undefined ? {} : await hostHeaders(file, body, maxAge);
+    if (cached.ETag !== undefined && request.headers['if-none-match'] === cached.ETag) {
+        response.writeHead(304, { ...cached, ...EVERY_ORIGIN });
+        response.end();
+        return;
+    }
+    response.writeHead(200, {
+        'Content-Type': type,
+        'Content-Length': body.length,
+        ...EVERY_ORIGIN,
+        ...cached,
+    });
+    response.end(request.method === 'GET' ? body : undefined);
+}
+
+/** Answers `status` with its reason as the text: a refusal, or 500 for whatever went wrong besides. */
+function answerWithStatus(response, status) {
+    if (response.headersSent) {
+        response.destroy(); // too late to say so: the client sees the answer cut short
+        return;
+    }
+    response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...EVERY_ORIGIN });
+    response.end(`${STATUS_CODES[status]}\n`);
+}
+
 /**
  * Serves `folder` on 127.0.0.1; resolves to the site's address and a function that stops it.
- * `host: { maxAge }` adds a static host's cache headers (host: true, ten minutes).
+ * `host: { maxAge }` adds a static host's cache headers (host: true, ten minutes). Whatever a
+ * request holds, it is answered, and the server serves the next one.
  */
 export async function serveSite(folder, port = 0, { host = null } = {}) {
     const maxAge = host === true ? 600 : host?.maxAge;
     const root = resolve(folder);
     const server = createServer(async (request, response) => {
-        const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-        const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
-        const type = TYPES[extname(file)];
         try {
-            if (!file.startsWith(root + sep) || type === undefined || !['GET', 'HEAD'].includes(request.method)) {
-                throw new Error('not a file of the site');
+            await answer(request, response, root, maxAge);
+        } catch (error) {
+            if (!(error instanceof Refusal)) {
+                console.error(`serve.mjs: ${request.method} ${request.url}:`, error);
             }
-            const body = await readFile(file);
-            const cached = maxAge === undefined ? {} : await hostHeaders(file, body, maxAge);
-            if (cached.ETag !== undefined && request.headers['if-none-match'] === cached.ETag) {
-                response.writeHead(304, { ...cached, ...EVERY_ORIGIN });
-                response.end();
-                return;
-            }
-            response.writeHead(200, {
-                'Content-Type': type,
-                'Content-Length': body.length,
-                ...EVERY_ORIGIN,
-                ...cached,
-            });
-            response.end(request.method === 'GET' ? body : undefined);
-        } catch {
-            response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8', ...EVERY_ORIGIN });
-            response.end('Not found\n');
+            answerWithStatus(response, error instanceof Refusal ? error.status : 500);
         }
     });
     await new Promise((started, failed) => {

@@ -37,7 +37,8 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-/// The table's rows; a row that does not read as one adds a failure naming its line.
+/// The table's rows with a key in a Windows console; a row that does not read as one adds a failure
+/// naming its line.
 std::vector<KeyCase> readKeyCases(std::string_view table) {
     std::vector<KeyCase> cases;
     bool headerSeen = false;
@@ -56,6 +57,9 @@ std::vector<KeyCase> readKeyCases(std::string_view table) {
         if (fields.size() != 4) {
             ADD_FAILURE() << "line " << number << " has not 4 fields: " << line;
             continue;
+        }
+        if (fields[1] == "-") {
+            continue;  // a key a Windows console never reports: the page's row alone
         }
         KeyCase keyCase{
             .name = std::string(fields[0]), .virtualKeys = {}, .pressed = std::string(fields[2]), .line = number};

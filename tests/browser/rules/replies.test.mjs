@@ -27,7 +27,8 @@ test('keys in the typed line: Enter sends, Ctrl-D ends, Ctrl-U clears, the rest 
 
 /**
  * The cases of the table of keys that the Windows console's test reads too: each row's key, how it
- * is pressed, whether that ends the wait, and its line.
+ * is pressed, whether that ends the wait, and its line. The rows of keys a Windows console never
+ * reports are the page's as well.
  */
 function keyCases() {
     const lines = readFileSync(new URL('../../keys/keys_alone.tsv', import.meta.url), 'utf8').split('\n');
