@@ -45,55 +45,72 @@ const lines = [
     { how: 'send', text: '2', words: '2. Nope.' },
     { how: 'end', text: '', words: '' },
 ];
+const PLAYED = { identity: 'game-1', build: 'v1' };
 
-test('a game comes back in its own scope and version, as it was sent', () => {
+/** A game kept in `storage` for the site at `scope`, played with PLAYED. */
+function keptIn(storage, scope = A) {
+    const { game } = KeptGame.open(storage, scope);
+    game.keep(PLAYED);
+    return game;
+}
+
+test('a game comes back in its own scope, as it was sent, with the game and build it was played with', () => {
     const storage = new Storage();
-    const { game } = KeptGame.open(storage, A, 'v1');
+    const game = keptIn(storage);
     for (const line of lines) {
         game.add(line);
     }
-    assert.deepEqual(KeptGame.open(storage, A, 'v1').lines, lines);
-    assert.deepEqual(KeptGame.open(storage, B, 'v1').lines, [], 'another copy on the origin keeps its own');
+    game.noteShown(1234);
+    assert.deepEqual(KeptGame.open(storage, A).found, { ...PLAYED, lines, check: { lines: 3, shown: 1234 } });
+    assert.equal(KeptGame.open(storage, B).found, null, 'another copy on the origin keeps its own');
     assert.deepEqual(storage.keys, [keptGameKey(A)]);
 });
 
-test('a game kept in another version is dropped, and said to be', () => {
+test('what the game showed is noted with how many lines it had taken, and a game with no lines is not written', () => {
     const storage = new Storage();
-    KeptGame.open(storage, A, 'v1').game.add(lines[0]);
-    const kept = KeptGame.open(storage, A, 'v2');
-    assert.deepEqual([kept.lines, kept.lostVersion], [[], true]);
-    assert.deepEqual(storage.keys, [], 'nothing is left of it');
-    assert.equal(KeptGame.open(storage, A, 'v2').lostVersion, false, 'and said once');
+    const game = keptIn(storage);
+    game.noteShown(1);
+    assert.deepEqual(storage.keys, [], 'nothing to keep yet');
+    game.add(lines[0]);
+    game.noteShown(2);
+    game.add(lines[1]);
+    assert.deepEqual(KeptGame.open(storage, A).found.check, { lines: 1, shown: 2 }, 'the check stays with its line count');
 });
 
 test('a dropped game is not kept', () => {
     const storage = new Storage();
-    const { game } = KeptGame.open(storage, A, 'v1');
+    const game = keptIn(storage);
     game.add(lines[0]);
     game.drop();
     assert.equal(game.length, 0);
-    assert.deepEqual(KeptGame.open(storage, A, 'v1').lines, []);
+    assert.equal(KeptGame.open(storage, A).found, null);
 });
 
 test('storage full, refused or holding nonsense costs the place, never the game', () => {
-    const full = new Storage({ room: 120 });
-    const { game } = KeptGame.open(full, A, 'v1');
+    const full = new Storage({ room: 150 });
+    const game = keptIn(full);
     game.add(lines[0]);
     assert.doesNotThrow(() => game.add({ how: 'send', text: 'x'.repeat(200), words: 'x' }));
-    assert.deepEqual(KeptGame.open(full, A, 'v1').lines, [], 'what was kept went with it, not half of it');
+    assert.equal(KeptGame.open(full, A).found, null, 'what was kept went with it, not half of it');
     assert.equal(game.length, 2, 'the game still counts its lines');
 
     const refused = new Storage({ refused: true });
-    const kept = KeptGame.open(refused, A, 'v1');
-    assert.doesNotThrow(() => kept.game.add(lines[0]));
-    assert.doesNotThrow(() => kept.game.drop());
-    assert.deepEqual(KeptGame.open(null, A, 'v1').lines, [], 'no storage at all');
+    const kept = keptIn(refused);
+    assert.doesNotThrow(() => kept.add(lines[0]));
+    assert.doesNotThrow(() => kept.drop());
+    assert.equal(KeptGame.open(null, A).found, null, 'no storage at all');
 
-    for (const nonsense of ['{', '"1 1"', '{"version":"v1","lines":[{"how":"eval","text":"1","words":"1"}]}']) {
+    const nonsenses = [
+        '{',
+        '"1 1"',
+        '{"version":"v1","lines":[]}', // an older page's, which named no game
+        '{"identity":"g","build":"v1","check":null,"lines":[{"how":"eval","text":"1","words":"1"}]}',
+        '{"identity":"g","build":"v1","check":{"lines":"1"},"lines":[]}',
+    ];
+    for (const nonsense of nonsenses) {
         const storage = new Storage();
         storage.setItem(keptGameKey(A), nonsense);
-        const opened = KeptGame.open(storage, A, 'v1');
-        assert.deepEqual([opened.lines, opened.lostVersion], [[], false], nonsense);
+        assert.equal(KeptGame.open(storage, A).found, null, nonsense);
         assert.deepEqual(storage.keys, [], `${nonsense}: dropped`);
     }
 });
