@@ -113,3 +113,29 @@ test('a key let go before the page has ended the game still hands the focus to "
     await tab.waitFor(() => document.activeElement.id === 'again');
     await session.close();
 });
+
+test('the final wait ends at any activation of "Save yourself" (a screen reader\'s, voice control\'s, a script\'s), and a key whose release never comes does not hold "Play again" from the focus', async (t) => {
+    const cases = [
+        // A plain click, as an assistive tool's default action arrives: no key, no pointer.
+        ['click()', () => document.getElementById('end').click()],
+        // A key pressed whose release never reaches the page (the window lost it, a tool ate it).
+        ['a key never let go', () => document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'x', code: 'KeyX', bubbles: true }))],
+    ];
+    for (const [how, activate] of cases) {
+        await t.test(how, async () => {
+            const session = await browsers.newSession();
+            const { tab } = session;
+            await session.sendLine('1 1 3');
+            assert.equal(await session.state(), 'key');
+            await tab.waitFor(() => document.activeElement.id === 'end');
+            await tab.evaluate(activate);
+            await session.waitForState('over');
+            await tab.waitFor(() => document.activeElement.id === 'again');
+            // Nothing stays armed: Enter on "Play again" plays again.
+            await tab.press('Enter');
+            await session.newGame();
+            assert.equal(await session.state(), 'reading');
+            await session.close();
+        });
+    }
+});
