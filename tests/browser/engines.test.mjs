@@ -66,10 +66,11 @@ test('what goes wrong on the page is one of the tab’s problems', async () => {
         // As a request (Chromium), or as the policy's refusal that kept it from being made.
         ['a request off the site', /http:\/\/127\.0\.0\.2:9\/elsewhere\.png/],
     ];
-    // Each comes as the engine reports it: waited for, all of them, or until the tests' limit.
+    // Each comes as the engine reports it: waited for, a frame at a time (which in WebKitGTK also
+    // collects what the page's watcher kept), all of them, or until the tests' limit.
     const reported = () => cases.every(([, seen]) => tab.problems.some((problem) => seen.test(problem)));
     for (const deadline = Date.now() + WAIT_MS; !reported() && Date.now() < deadline; ) {
-        await new Promise((resolve) => setTimeout(resolve, 50));
+        await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
     }
     for (const [what, seen] of cases) {
         const seenOnce = tab.problems.some((problem) => seen.test(problem));
