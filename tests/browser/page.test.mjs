@@ -108,6 +108,59 @@ test('a button chooses as its number does, and keeps the focus and its name; the
     await clicked.close();
 });
 
+test('what is typed while the game loads is taken once it can, in the order given; a kept game offers nothing until it is back', async (t) => {
+    /** Holds the game's .wasm back until the returned function is called, and reloads the page. */
+    const reloadHeldBack = async (page) => {
+        let release;
+        const released = new Promise((resolve) => {
+            release = resolve;
+        });
+        await page.route('**/grimstep.wasm', async (route) => {
+            await released;
+            await route.continue();
+        });
+        await page.reload({ waitUntil: 'commit' });
+        return release;
+    };
+    const complaint = "That's not how it works!\n";
+
+    await t.test('a new game: the line is offered and holds what is typed', async () => {
+        const session = await browsers.newSession();
+        const { page } = session;
+        const release = await reloadHeldBack(page);
+        await page.waitForFunction(() => document.body.dataset.state === 'playing', null, { timeout: WAIT_MS });
+        for (const line of ['4', '1']) {
+            await page.locator('#line').fill(line);
+            await page.locator('#line').press('Enter');
+        }
+        assert.equal(await page.locator('#transcript .screen').count(), 0, 'still loading');
+        release();
+        session.screensRead = 0;
+        await session.waitForGame();
+        const [title, refused, next] = await session.newScreens();
+        assert.ok(startAgain.startsWith(title));
+        assert.equal(refused, complaint + title, '"4" first');
+        assert.ok(startAgain.startsWith(title + next), 'then "1"');
+        const kept = await page.evaluate(() => Object.values(sessionStorage).map((value) => JSON.parse(value).lines.map((line) => line.text)));
+        assert.deepEqual(kept, [['4', '1']], 'kept in the order the game took them');
+        await session.close();
+    });
+
+    await t.test('a game kept for the tab: nothing is offered until the game is back', async () => {
+        const session = await browsers.newSession();
+        const { page } = session;
+        await session.sendLine('1 1');
+        const release = await reloadHeldBack(page);
+        await page.waitForFunction(() => document.body.dataset.state === 'starting', null, { timeout: WAIT_MS });
+        const offered = await page.evaluate(() => ['reply', 'choices'].filter((id) => !document.getElementById(id).hidden));
+        assert.deepEqual(offered, [], 'no control to act on yet');
+        release();
+        await session.waitForGame();
+        assert.equal(await page.locator('#transcript .screen').count(), 3, 'back where it was');
+        await session.close();
+    });
+});
+
 test('several numbers on a line: every screen in the log in order', async () => {
     const session = await browsers.newSession();
     await session.newScreens();

@@ -132,3 +132,32 @@ test('a game that ended, or was thrown away with "New game", is not kept', async
     assert.deepEqual(await transcript(session), firstScreen, 'and nothing kept of the old one');
     await session.close();
 });
+
+test('a game kept of another game (another story or engine) is dropped, and the page says so once, as a status that fills', async () => {
+    const session = await browsers.newSession();
+    const firstScreen = await transcript(session);
+    await session.sendLine('1');
+    // The notice is in the page from the start, empty, for a screen reader reads a status as it fills.
+    const notice = () =>
+        session.tab.evaluate(() => {
+            const said = document.getElementById('notice');
+            return { role: said.getAttribute('role'), hidden: said.hidden, text: said.textContent };
+        });
+    assert.deepEqual(await notice(), { role: 'status', hidden: false, text: '' });
+    await session.tab.evaluate(() => {
+        for (const key of Object.keys(sessionStorage)) {
+            const kept = JSON.parse(sessionStorage.getItem(key));
+            sessionStorage.setItem(key, JSON.stringify({ ...kept, identity: 'another game', build: 'gone' }));
+        }
+    });
+    await session.reload();
+    assert.deepEqual(await notice(), {
+        role: 'status',
+        hidden: false,
+        text: 'The game kept for this tab was played in an older version of GRIMSTEP, so a new game begins.',
+    });
+    assert.deepEqual(await transcript(session), firstScreen, 'a new game');
+    await session.reload();
+    assert.deepEqual(await notice(), { role: 'status', hidden: false, text: '' }, 'said once');
+    await session.close();
+});

@@ -1,6 +1,8 @@
 // What went wrong in what a step of a route made the speech server play, against what the step
 // must bring: each part heard once, whole (no message of it cut off), in order; no part of an
-// earlier screen heard again; no stroke of a drawing heard. What else is heard is not held.
+// earlier screen heard again; no stroke of a drawing heard; and where the step says so
+// (`firstHeard`), nothing at all before its first part: after a choice made on a button, nothing
+// of the button (renamed, or echoed) comes before the new screen. What else is heard is not held.
 import { occurrences, strokesHeard, wordsOf } from './expected_speech.mjs';
 
 /** A pattern's words as read in a message. */
@@ -13,7 +15,7 @@ export const distinctive = (part) => part.words.filter((word) => typeof word ===
  * What went wrong in one step: `messages` are those the speech server had from the step on;
  * `earlier` the parts of earlier steps (heard again is a fault, unless this step brings them too).
  */
-export function faultsOf(messages, { parts, strokes }, earlier) {
+export function faultsOf(messages, { parts, strokes, firstHeard = false }, earlier) {
     const faults = [];
     // The words heard, message by message; a message cut off counts up to where it was cut.
     const words = [];
@@ -40,6 +42,9 @@ export function faultsOf(messages, { parts, strokes }, earlier) {
             }
             faults.push(`${part.label} ${what}: "${shownWords(part.words)}"`);
             continue;
+        }
+        if (firstHeard && part === parts[0] && found[0].start > 0) {
+            faults.push(`something was heard before ${part.label}: "${words.slice(0, found[0].start).join(' ')}"`);
         }
         at = found[0].end;
         const times = occurrences(words, part.words).length;

@@ -39,7 +39,9 @@ const ROUTE = [
     { type: '1 1 1 3', shows: [2, 3, 6, 7] }, // a long screen, then the window's picture
     { type: '1 2 2', shows: [6, 8, 9] }, // back to the room, the desk's note, the breakfast drawn
     { key: 'F5', shows: [9] }, // a reload: back at the breakfast, and only it is heard
-    { key: ['Tab', 'Return', 'Return'], shows: [1] }, // "New game", then "Start afresh"
+    { key: ['shift+Tab', 'shift+Tab', 'shift+Tab'], shows: [] }, // from the typed line back to the first option
+    { key: 'Return', shows: [11], firstHeard: true }, // chosen on its button: the new screen, nothing of the button before it
+    { key: ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Return', 'Return'], shows: [1] }, // past the chosen button, the new options and the line to "New game", then "Start afresh"
 ];
 const RUNS = 2;
 
@@ -69,7 +71,7 @@ function expectedOf(step) {
             pending = '';
         }
     }
-    return { parts, strokes };
+    return { parts, strokes, firstHeard: step.firstHeard ?? false };
 }
 
 let desktop;

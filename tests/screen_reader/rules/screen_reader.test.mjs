@@ -115,4 +115,12 @@ test('faults: missing, cut off, out of order, heard twice, an earlier screen aga
         const found = faultsOf(messages, expected, earlier).map((fault) => fault.replace(/:.*/s, ''));
         assert.deepEqual(found, faults, messages.map((m) => m.text).join(' / '));
     }
+    // After a choice on a button: the new screen first, nothing of the button before it.
+    for (const [messages, faults] of [
+        [[played(text), played(options), played('button')], []],
+        [[played('1. Let us go button'), played(`${text} ${options}`)], ['something was heard before text']],
+    ]) {
+        const found = faultsOf(messages, { ...expected, firstHeard: true }, []).map((fault) => fault.replace(/:.*/s, ''));
+        assert.deepEqual(found, faults, messages.map((m) => m.text).join(' / '));
+    }
 });
