@@ -122,7 +122,8 @@ TEST(ChildProcess, EndsAChildThatNeverExitsWithWhatItStarted) {
     // The shell closes its output and waits for ever: reading ends, the final wait must not. What
     // it started must be ended with it.
     const Watchdog watchdog;
-    const std::string script = "echo $$ > '" + watchdog.pidFile() + "'; sleep 1000 > /dev/null & echo $!; exec >&-; wait";
+    const std::string script =
+        "echo $$ > '" + watchdog.pidFile() + "'; sleep 1000 > /dev/null & echo $!; exec >&-; wait";
     const Finished finished = runWithInput(shell(script), "", {.limit = 300ms});
     ASSERT_FALSE(watchdog.bit()) << "the runner did not end its child; the test did";
     EXPECT_TRUE(finished.timedOut);
