@@ -40,12 +40,15 @@ async function hostHeaders(file, body, maxAge) {
     };
 }
 
+/** How long a static host lets the browser keep a file by default, in seconds: ten minutes. */
+export const HOST_MAX_AGE = 600;
+
 /**
  * Serves `folder` on 127.0.0.1; resolves to the site's address and a function that stops it.
  * `host: { maxAge }` adds a static host's cache headers (host: true, ten minutes).
  */
 export async function serveSite(folder, port = 0, { host = null } = {}) {
-    const maxAge = host === true ? 600 : host?.maxAge;
+    const maxAge = host === true ? HOST_MAX_AGE : host?.maxAge;
     const root = resolve(folder);
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -95,7 +98,7 @@ if (argv[1] === fileURLToPath(import.meta.url)) {
         console.error('usage: node serve.mjs [--host[=MAX_AGE]] SITE_DIR [PORT]');
         exit(2);
     }
-    const host = hostFlag ? { maxAge: Number(hostFlag[1] ?? 600) } : null;
+    const host = hostFlag ? { maxAge: Number(hostFlag[1] ?? HOST_MAX_AGE) } : null;
     const { url } = await serveSite(folder, port === undefined ? 8000 : Number(port), { host });
     const as = host ? ` as a static host (max-age=${host.maxAge})` : '';
     console.log(`Serving ${folder} at ${url}${as} (Ctrl-C stops)`);

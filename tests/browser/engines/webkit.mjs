@@ -18,7 +18,7 @@ import { settledPoint, watchProblems } from './in_page.mjs';
 import {
     delay,
     endsWithin,
-    focusWindow,
+    focusTabWindow,
     ownFolder,
     pressXKey,
     startDisplay,
@@ -228,24 +228,8 @@ class WebKitTab {
     }
 
     /** Gives MiniBrowser's window the system's focus, unless it has it, for keys that go through X. */
-    async focusWindow() {
-        if (this.keyboard.owner === this) {
-            return;
-        }
-        const mark = `grimstep-focus-${process.pid}-${Date.now()}`;
-        const title = await this.evaluate((marked) => {
-            const was = document.title;
-            document.title = marked;
-            return was;
-        }, mark);
-        try {
-            await focusWindow(this.display, mark);
-        } finally {
-            await this.evaluate((was) => {
-                document.title = was;
-            }, title);
-        }
-        this.keyboard.owner = this;
+    focusWindow() {
+        return focusTabWindow(this, (fn, arg) => this.evaluate(fn, arg));
     }
 
     async press(key) {
