@@ -79,7 +79,7 @@ struct Huffman {
             code |= static_cast<int>(in.bits(1));
             const int here = count[length];
             if (code - here < first) {
-                return symbol[static_cast<std::size_t>(index + (code - first))];
+                return symbol[static_cast<std::size_t>(index) + static_cast<std::size_t>(code - first)];
             }
             index += here;
             first = (first + here) << 1;
@@ -137,13 +137,13 @@ void inflateFixed(BitReader& in, Bytes& out) {
 }
 
 void inflateDynamic(BitReader& in, Bytes& out) {
-    const auto literalCount = static_cast<std::size_t>(in.bits(5) + 257);
-    const auto distanceCount = static_cast<std::size_t>(in.bits(5) + 1);
-    const auto codeLengthCount = static_cast<std::size_t>(in.bits(4) + 4);
-    constexpr std::array<std::size_t, 19> ORDER{16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    const auto literalCount = std::size_t{in.bits(5)} + 257;
+    const auto distanceCount = std::size_t{in.bits(5)} + 1;
+    const auto codeLengthCount = std::size_t{in.bits(4)} + 4;
+    constexpr std::array<std::size_t, 19> order{16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
     std::array<int, 19> codeLengthLengths{};
     for (std::size_t i = 0; i < codeLengthCount; ++i) {
-        codeLengthLengths[ORDER[i]] = static_cast<int>(in.bits(3));
+        codeLengthLengths[order[i]] = static_cast<int>(in.bits(3));
     }
     const Huffman codeLengths(codeLengthLengths);
     std::vector<int> lengths;
@@ -238,6 +238,87 @@ Bytes unfiltered(const Bytes& data, std::size_t rows, std::size_t rowBytes, std:
     return out;
 }
 
+/// What a PNG's chunks hold, as far as the picture goes.
+struct PngParts {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    int colourType = -1;
+    Bytes palette;
+    Bytes paletteAlpha;
+    Bytes compressed;
+};
+
+constexpr std::array<std::uint8_t, 8> PNG_SIGNATURE{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+PngParts partsOf(std::span<const std::uint8_t> png) {
+    if (png.size() < PNG_SIGNATURE.size() || !std::equal(PNG_SIGNATURE.begin(), PNG_SIGNATURE.end(), png.begin())) {
+        throw DecodeError("no PNG signature");
+    }
+    PngParts parts;
+    for (std::size_t at = PNG_SIGNATURE.size();;) {
+        if (at + 12 > png.size()) {
+            throw DecodeError("the file ends before IEND");
+        }
+        const std::size_t length = bigEndianAt(png, at);
+        const std::string type(
+            png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        if (at + 12 + length > png.size()) {
+            throw DecodeError("chunk " + type + " runs past the end of the file");
+        }
+        const std::span<const std::uint8_t> data = png.subspan(at + 8, length);
+        if (type == "IHDR") {
+            parts.width = bigEndianAt(data, 0);
+            parts.height = bigEndianAt(data, 4);
+            parts.colourType = data[9];
+            if (data[8] != 8 || data[12] != 0) {
+                throw DecodeError(
+                    "bit depth " + std::to_string(data[8]) + ", interlace " + std::to_string(data[12]) +
+                    ": only 8 bits, not interlaced, are read here");
+            }
+        } else if (type == "PLTE") {
+            parts.palette.assign(data.begin(), data.end());
+        } else if (type == "tRNS") {
+            parts.paletteAlpha.assign(data.begin(), data.end());
+        } else if (type == "IDAT") {
+            parts.compressed.insert(parts.compressed.end(), data.begin(), data.end());
+        } else if (type == "IEND") {
+            return parts;
+        }
+        at += 12 + length;
+    }
+}
+
+/// Samples a pixel: grey, truecolour, palette, grey and alpha, truecolour and alpha.
+std::size_t channelsOf(int colourType) {
+    constexpr std::array<std::size_t, 7> channels{1, 0, 3, 1, 2, 0, 4};
+    if (colourType < 0 || colourType >= 7 || channels[static_cast<std::size_t>(colourType)] == 0) {
+        throw DecodeError("colour type " + std::to_string(colourType));
+    }
+    return channels[static_cast<std::size_t>(colourType)];
+}
+
+std::array<std::uint8_t, 4> rgbaOf(const PngParts& parts, std::span<const std::uint8_t> sample) {
+    constexpr std::uint8_t opaque = 255;
+    switch (parts.colourType) {
+        case 0:
+            return {sample[0], sample[0], sample[0], opaque};
+        case 2:
+            return {sample[0], sample[1], sample[2], opaque};
+        case 4:
+            return {sample[0], sample[0], sample[0], sample[1]};
+        case 6:
+            return {sample[0], sample[1], sample[2], sample[3]};
+        default:
+            break;
+    }
+    const std::size_t entry = sample[0];
+    if (entry * 3 + 2 >= parts.palette.size()) {
+        throw DecodeError("palette entry " + std::to_string(entry) + " past the palette");
+    }
+    const std::uint8_t alpha = entry < parts.paletteAlpha.size() ? parts.paletteAlpha[entry] : opaque;
+    return {parts.palette[entry * 3], parts.palette[entry * 3 + 1], parts.palette[entry * 3 + 2], alpha};
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> inflateZlib(std::span<const std::uint8_t> stream) {
@@ -267,103 +348,19 @@ std::vector<std::uint8_t> inflateZlib(std::span<const std::uint8_t> stream) {
 }
 
 Image decodePng(std::span<const std::uint8_t> png) {
-    constexpr std::array<std::uint8_t, 8> SIGNATURE{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (png.size() < 8 || !std::equal(SIGNATURE.begin(), SIGNATURE.end(), png.begin())) {
-        throw DecodeError("no PNG signature");
+    const PngParts parts = partsOf(png);
+    const std::size_t channels = channelsOf(parts.colourType);
+    if (parts.width != parts.height || parts.width == 0) {
+        throw DecodeError(
+            std::to_string(parts.width) + " x " + std::to_string(parts.height) + " pixels: not a square picture");
     }
-    std::size_t width = 0;
-    std::size_t height = 0;
-    int colourType = -1;
-    Bytes palette;
-    Bytes paletteAlpha;
-    Bytes compressed;
-    bool ended = false;
-    for (std::size_t at = 8; !ended;) {
-        if (at + 12 > png.size()) {
-            throw DecodeError("the file ends before IEND");
-        }
-        const std::size_t length = bigEndianAt(png, at);
-        const std::string type(
-            png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8));
-        if (at + 12 + length > png.size()) {
-            throw DecodeError("chunk " + type + " runs past the end of the file");
-        }
-        const std::span<const std::uint8_t> data = png.subspan(at + 8, length);
-        if (type == "IHDR") {
-            width = bigEndianAt(data, 0);
-            height = bigEndianAt(data, 4);
-            colourType = data[9];
-            if (data[8] != 8 || data[12] != 0) {
-                throw DecodeError(
-                    "bit depth " + std::to_string(data[8]) + ", interlace " + std::to_string(data[12]) +
-                    ": only 8 bits, not interlaced, are read here");
-            }
-        } else if (type == "PLTE") {
-            palette.assign(data.begin(), data.end());
-        } else if (type == "tRNS") {
-            paletteAlpha.assign(data.begin(), data.end());
-        } else if (type == "IDAT") {
-            compressed.insert(compressed.end(), data.begin(), data.end());
-        } else if (type == "IEND") {
-            ended = true;
-        }
-        at += 12 + length;
-    }
-    std::size_t channels = 0;
-    switch (colourType) {
-        case 0:
-            channels = 1;
-            break;
-        case 2:
-            channels = 3;
-            break;
-        case 3:
-            channels = 1;
-            break;
-        case 4:
-            channels = 2;
-            break;
-        case 6:
-            channels = 4;
-            break;
-        default:
-            throw DecodeError("colour type " + std::to_string(colourType));
-    }
-    if (width != height || width == 0) {
-        throw DecodeError(std::to_string(width) + " x " + std::to_string(height) + " pixels: not a square picture");
-    }
-    const Bytes samples = unfiltered(inflateZlib(compressed), height, width * channels, channels);
-    Image image{static_cast<int>(width), Bytes(width * height * 4)};
-    for (std::size_t i = 0; i < width * height; ++i) {
-        const std::uint8_t* sample = &samples[i * channels];
-        std::uint8_t* pixel = &image.rgba[i * 4];
-        switch (colourType) {
-            case 0:
-                pixel[0] = pixel[1] = pixel[2] = sample[0];
-                pixel[3] = 255;
-                break;
-            case 2:
-                pixel[0] = sample[0];
-                pixel[1] = sample[1];
-                pixel[2] = sample[2];
-                pixel[3] = 255;
-                break;
-            case 4:
-                pixel[0] = pixel[1] = pixel[2] = sample[0];
-                pixel[3] = sample[1];
-                break;
-            case 6:
-                std::copy(sample, sample + 4, pixel);
-                break;
-            default: {
-                const std::size_t entry = sample[0];
-                if (entry * 3 + 2 >= palette.size()) {
-                    throw DecodeError("palette entry " + std::to_string(entry) + " past the palette");
-                }
-                std::copy(&palette[entry * 3], &palette[entry * 3] + 3, pixel);
-                pixel[3] = entry < paletteAlpha.size() ? paletteAlpha[entry] : 255;
-            }
-        }
+    const std::size_t count = parts.width * parts.height;
+    const Bytes samples = unfiltered(inflateZlib(parts.compressed), parts.height, parts.width * channels, channels);
+    Image image{static_cast<int>(parts.width), Bytes(count * 4)};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::span<const std::uint8_t> sample(&samples[i * channels], channels);
+        const std::array<std::uint8_t, 4> pixel = rgbaOf(parts, sample);
+        std::copy(pixel.begin(), pixel.end(), &image.rgba[i * 4]);
     }
     return image;
 }
