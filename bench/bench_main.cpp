@@ -75,6 +75,14 @@ private:
     std::string path_;
 };
 
+/// The run, unless the child hung and was killed at the runner's deadline.
+Finished inTime(Finished finished, const std::string& program) {
+    if (finished.timedOut) {
+        throw std::runtime_error(program + " did not finish in time and was killed");
+    }
+    return finished;
+}
+
 std::string firstScreen(const SceneTable& table) {
     std::string screen;
     appendSceneScreen(screen, *table.find(FIRST_SCENE), 0);
@@ -86,7 +94,8 @@ Figures measureCounts(
     const TemporaryFile countsFile("");
     Figures figures;
     const Command counted{program, {}, {"LD_PRELOAD=" + library, "GRIMSTEP_BENCH_COUNTS=" + countsFile.path()}};
-    figures.counted = child_process::runWithInputFile(counted, script, {.keepOutput = false, .hashOutput = true});
+    figures.counted =
+        inTime(child_process::runWithInputFile(counted, script, {.keepOutput = false, .hashOutput = true}), program);
     std::ifstream in(countsFile.path());
     if (!(in >> figures.counts.allocationsAtStart >> figures.counts.allocationsAfter >> figures.counts.writes >>
           figures.counts.bytes >> figures.counts.peakKibibytes)) {
@@ -145,7 +154,7 @@ void measureSpeed(
     std::chrono::nanoseconds bestGame = std::chrono::nanoseconds::max();
     std::chrono::nanoseconds bestReference = bestGame;
     const auto timed = [&script](const std::string& program) {
-        return child_process::runWithInputFile({program}, script, {.keepOutput = false}).elapsed;
+        return inTime(child_process::runWithInputFile({program}, script, {.keepOutput = false}), program).elapsed;
     };
     for (int round = 0; round < TIMED_ROUNDS; ++round) {
         bestGame = std::min(bestGame, timed(game));

@@ -40,6 +40,9 @@ async function hostHeaders(file, body, maxAge) {
     };
 }
 
+/** How long a static host lets the browser keep a file, in seconds, unless told otherwise: ten minutes. */
+export const HOST_MAX_AGE = 600;
+
 /** A request the server will not read: answered with its status, and the server serves on. */
 class Refusal extends Error {
     constructor(status) {
@@ -126,7 +129,7 @@ function answerWithStatus(response, status) {
  * request holds, it is answered, and the server serves the next one.
  */
 export async function serveSite(folder, port = 0, { host = null } = {}) {
-    const maxAge = host === true ? 600 : host?.maxAge;
+    const maxAge = host === true ? HOST_MAX_AGE : host?.maxAge;
     const root = resolve(folder);
     const server = createServer(async (request, response) => {
         try {
@@ -159,7 +162,7 @@ if (argv[1] === fileURLToPath(import.meta.url)) {
         console.error('usage: node serve.mjs [--host[=MAX_AGE]] SITE_DIR [PORT]');
         exit(2);
     }
-    const host = hostFlag ? { maxAge: Number(hostFlag[1] ?? 600) } : null;
+    const host = hostFlag ? { maxAge: Number(hostFlag[1] ?? HOST_MAX_AGE) } : null;
     const { url } = await serveSite(folder, port === undefined ? 8000 : Number(port), { host });
     const as = host ? ` as a static host (max-age=${host.maxAge})` : '';
     console.log(`Serving ${folder} at ${url}${as} (Ctrl-C stops)`);

@@ -25,7 +25,7 @@ import {
     wholeBuild,
 } from './site_builds.mjs';
 
-const HOST = { host: { maxAge: 600 } };
+const HOST = { host: true };
 
 let builds; // for each build: its files' hashes, its version and what it plays
 before(async () => {

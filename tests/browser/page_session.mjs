@@ -150,18 +150,18 @@ export function assertBeginsWith(expected, shown, where) {
     );
 }
 
-/** The screens after the first `read`, each as the game's bytes: its text without what the page adds. */
-function screensAfter(read) {
-    const all = Array.from(document.querySelectorAll('#transcript .screen'));
-    const fresh = all.filter((screen) => Number(screen.dataset.screen) > read);
-    return {
-        screens: fresh.map((screen) => {
+/**
+ * In the page: the transcript's screens after the first `read`, each with its number and its text
+ * as the game's bytes: without what the page adds.
+ */
+export function shownScreens(read) {
+    return Array.from(document.querySelectorAll('#transcript .screen'))
+        .filter((screen) => Number(screen.dataset.screen) > read)
+        .map((screen) => {
             const copy = screen.cloneNode(true);
             copy.querySelectorAll('[data-page-only]').forEach((added) => added.remove());
-            return copy.textContent;
-        }),
-        lost: fresh.length > 0 && Number(fresh[0].dataset.screen) !== read + 1,
-    };
+            return { number: Number(screen.dataset.screen), text: copy.textContent };
+        });
 }
 
 /**
@@ -266,10 +266,11 @@ export class PageSession {
 
     /** The screens shown since the last call, each as its text: the game's bytes for it. */
     async newScreens() {
-        const { screens, lost } = await this.tab.evaluate(screensAfter, this.screensRead);
+        const fresh = await this.tab.evaluate(shownScreens, this.screensRead);
+        const lost = fresh.length > 0 && fresh[0].number !== this.screensRead + 1;
         assert.ok(!lost, 'screens left the transcript before they were read');
-        this.screensRead += screens.length;
-        return screens;
+        this.screensRead += fresh.length;
+        return fresh.map(({ text }) => text);
     }
 
     /** All shown since the last call, as one text. */

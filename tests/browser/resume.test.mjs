@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
 
-import { assertBeginsWith, expectedOutput, FAREWELL, linesOf, openBrowsers } from './page_session.mjs';
+import { assertBeginsWith, expectedOutput, FAREWELL, linesOf, openBrowsers, shownScreens } from './page_session.mjs';
 
 /** Where a game is reloaded: the reply file played, and how many of its lines were sent before. */
 const RELOADS = [
@@ -24,14 +24,8 @@ before(async () => {
 after(() => browsers?.close());
 
 /** Every screen in the transcript: its number in this game and its text as the game's bytes. */
-function transcript(session) {
-    return session.tab.evaluate(() =>
-        Array.from(document.querySelectorAll('#transcript .screen'), (screen) => {
-            const copy = screen.cloneNode(true);
-            copy.querySelectorAll('[data-page-only]').forEach((added) => added.remove());
-            return `${screen.dataset.screen}: ${copy.textContent}`;
-        }),
-    );
+async function transcript(session) {
+    return (await session.tab.evaluate(shownScreens, 0)).map(({ number, text }) => `${number}: ${text}`);
 }
 
 /**

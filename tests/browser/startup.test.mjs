@@ -12,7 +12,7 @@ import { after, before, test } from 'node:test';
 
 import { serveSite } from '../../app/web/serve.mjs';
 import { CHROMIUM_ARGUMENTS, ChromiumTab, playwright } from './engines/chromium.mjs';
-import { expectedOutput, openBrowsers, PageSession, WAIT_MS } from './page_session.mjs';
+import { expectedOutput, openBrowsers, PageSession, shownScreens, WAIT_MS } from './page_session.mjs';
 
 let browsers;
 let startAgain; // the expected output of a play-through that begins on the first screen
@@ -81,13 +81,7 @@ test('in a sandboxed frame of another origin the game starts and plays', async (
     assert.equal(await frame.evaluate(() => window.origin), 'null', 'the frame has an origin of its own');
     await frame.locator('#choices button:not(.answered)').first().click();
     await frame.waitForFunction(() => document.querySelectorAll('#transcript .screen').length === 2, null, { timeout: WAIT_MS });
-    const screens = await frame.evaluate(() =>
-        Array.from(document.querySelectorAll('#transcript .screen'), (screen) => {
-            const copy = screen.cloneNode(true);
-            copy.querySelectorAll('[data-page-only]').forEach((added) => added.remove());
-            return copy.textContent;
-        }),
-    );
+    const screens = (await frame.evaluate(shownScreens, 0)).map(({ text }) => text);
     assert.ok(startAgain.startsWith(screens.join('')), 'the first two screens of the game');
     await tab.close();
     assert.deepEqual(tab.problems, [], 'the page had problems');

@@ -68,8 +68,7 @@ TEST(ThroughPipes, EachScreenIsOutBeforeTheGameWaits) {
     EXPECT_EQ(output, first);
     close(toChild);
     close(fromChild);
-    int status = 0;
-    waitpid(child, &status, 0);
+    EXPECT_FALSE(child_process::waitFor(child, 10s).timedOut);
 }
 
 /// A way standard output cannot be written, and how the game must end then.
@@ -155,9 +154,9 @@ TEST(ThroughPipes, WaitsOnNonBlockingPipes) {
         output.append(buffer.data(), static_cast<std::size_t>(count));
     }
     close(fromChild);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const child_process::Ended ended = child_process::waitFor(child, 10s);
+    ASSERT_FALSE(ended.timedOut);
+    EXPECT_TRUE(WIFEXITED(ended.waitStatus) && WEXITSTATUS(ended.waitStatus) == 0) << ended.waitStatus;
     std::vector<std::int32_t> expected(1001, 1);
     expected.insert(expected.end(), {2, 3});
     const auto reading = readOutput(story::storyTable(), output);

@@ -2,7 +2,8 @@
 # developer's machine skips the check (exit 77, ctest's SKIP_RETURN_CODE) and says which tool and
 # how to get it; under CI the same is a failure, so that CI never passes a check it did not run.
 # CI services set CI, most to "true" (some to their own name); unset, empty, "false" or "0" is a
-# developer's machine. .ci/run installs every tool named here. tests/support/needs_tool_test.sh
+# developer's machine. Every tool named through it is in .ci/tools.tsv (CI.ToolsList.needs holds
+# them to it), from which .ci/run installs. tests/support/needs_tool_test.sh
 # holds this file to both behaviours.
 
 # missing_tool WHAT HOW: reports WHAT (a tool, a file) as missing, with HOW to get it; never returns.

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <mutex>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -47,6 +52,100 @@ TEST(ChildProcess, KillsAChildThatOutlivesTheLimit) {
     EXPECT_TRUE(WIFSIGNALED(finished.waitStatus) && WTERMSIG(finished.waitStatus) == SIGKILL);
     EXPECT_EQ(finished.exitCode(), -1);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 10s);
+}
+
+/// Kills the process group whose leader wrote its number into a file, should the runner not end it
+/// within a generous time: a runner that hangs fails the test rather than holding it.
+class Watchdog {
+public:
+    Watchdog() : pidFile_(temporaryPath()), thread_([this] { watch(); }) {}
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    ~Watchdog() {
+        {
+            const std::scoped_lock lock(mutex_);
+            done_ = true;
+        }
+        woken_.notify_one();
+        thread_.join();
+        unlink(pidFile_.c_str());
+    }
+    [[nodiscard]] const std::string& pidFile() const { return pidFile_; }
+    [[nodiscard]] bool bit() const { return bit_; }
+
+private:
+    static std::string temporaryPath() {
+        std::string path = "/tmp/grimstep-child-pid-XXXXXX";
+        close(mkstemp(path.data()));
+        return path;
+    }
+    void watch() {
+        std::unique_lock lock(mutex_);
+        if (woken_.wait_for(lock, 20s, [this] { return done_; })) {
+            return;
+        }
+        pid_t pid = 0;
+        if (std::ifstream(pidFile_) >> pid && pid > 0) {
+            bit_ = true;
+            kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
+        }
+    }
+
+    std::string pidFile_;
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool done_ = false;
+    std::atomic<bool> bit_ = false;
+    std::thread thread_;
+};
+
+/// Whether the process is gone or dead and unreaped, waiting for it until `limit`: a kill is
+/// delivered a moment after it is sent.
+bool endsWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::string line;
+        std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
+        const std::size_t state = line.rfind(')');
+        if (line.empty() || (state != std::string::npos && line.compare(state, 3, ") Z") == 0)) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+}
+
+TEST(ChildProcess, EndsAChildThatNeverExitsWithWhatItStarted) {
+    // The shell closes its output and waits for ever: reading ends, the final wait must not. What
+    // it started must be ended with it.
+    const Watchdog watchdog;
+    const std::string script =
+        "echo $$ > '" + watchdog.pidFile() + "'; sleep 1000 > /dev/null & echo $!; exec >&-; wait";
+    const Finished finished = runWithInput(shell(script), "", {.limit = 300ms});
+    ASSERT_FALSE(watchdog.bit()) << "the runner did not end its child; the test did";
+    EXPECT_TRUE(finished.timedOut);
+    EXPECT_TRUE(WIFSIGNALED(finished.waitStatus) && WTERMSIG(finished.waitStatus) == SIGKILL) << finished.waitStatus;
+    const pid_t started = std::stoi(finished.output);
+    EXPECT_TRUE(endsWithin(started, 10s)) << "what the child started is still running: " << started;
+}
+
+TEST(ChildProcess, EndsWhatTheChildStartedWhenItHoldsTheOutputOpen) {
+    const Finished finished = runWithInput(shell("sleep 1000 & echo $!"), "", {.limit = 300ms});
+    EXPECT_TRUE(finished.timedOut);
+    const pid_t started = std::stoi(finished.output);
+    EXPECT_TRUE(endsWithin(started, 10s)) << "what the child started is still running: " << started;
+}
+
+TEST(ChildProcess, WaitsForAChildUntilTheLimitThenKillsIt) {
+    const Started started = startThroughPipes(shell("exec sleep 1000"));
+    close(started.toChild);
+    close(started.fromChild);
+    const Ended ended = waitFor(started.pid, 300ms);
+    EXPECT_TRUE(ended.timedOut);
+    EXPECT_TRUE(WIFSIGNALED(ended.waitStatus) && WTERMSIG(ended.waitStatus) == SIGKILL) << ended.waitStatus;
 }
 
 TEST(ChildProcess, SurvivesAChildThatLeavesItsInputUnread) {

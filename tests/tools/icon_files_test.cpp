@@ -1,17 +1,22 @@
-// The icon: its drawing, our PNG and icon files, and the committed files in packaging/icons being
-// exactly what the drawing gives, so that nobody edits one without the other.
+// The icon: its drawing, our PNG and icon files, and the committed files in packaging/icons
+// showing the drawing, pixel for pixel, whatever bytes the encoder chose for it; and, once, that
+// the encoder draws the committed bytes again, as a rebuild anywhere must.
+#include "tests/tools/png_decode.hpp"
 #include "tools/icon/icon_drawing.hpp"
 #include "tools/icon/png_file.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -77,21 +82,105 @@ TEST(IconFiles, IcoDirectoryPointsAtEachPng) {
     EXPECT_EQ(ico, expected);
 }
 
-TEST(IconFiles, CommittedIconsAreTheDrawing) {
-    const std::filesystem::path folder = GRIMSTEP_ICONS_DIR;
-    std::set<std::string> committed;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        committed.insert(entry.path().filename().string());
+Bytes fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> committedNames() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(GRIMSTEP_ICONS_DIR)) {
+        names.insert(entry.path().filename().string());
     }
+    return names;
+}
+
+/// What differs between a picture read back and the drawing at its size, or nothing.
+std::optional<std::string> differenceFromTheDrawing(const Image& got) {
+    const Image drawn = drawIcon(got.size);
+    for (int y = 0; y < got.size; ++y) {
+        for (int x = 0; x < got.size; ++x) {
+            if (pixel(got, x, y) != pixel(drawn, x, y)) {
+                std::ostringstream out;
+                out << std::hex << "at (" << std::dec << x << ", " << y << ") it has 0x" << std::hex << pixel(got, x, y)
+                    << " (RGBA), the drawing 0x" << pixel(drawn, x, y);
+                return out.str();
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+/// The picture each file is expected to show, as a failure names it.
+std::string expectedPicture(int size) {
+    return "the icon drawn at " + std::to_string(size) + " x " + std::to_string(size) +
+           " (drawIcon: the title screen's G on its dark tile above the water)";
+}
+
+/// Holds a picture read back from `name` to the drawing at its size.
+void expectTheDrawing(const std::string& name, const Image& got) {
+    if (const auto difference = differenceFromTheDrawing(got)) {
+        ADD_FAILURE() << name << " should show " << expectedPicture(got.size) << "; " << *difference
+                      << ". Redraw it: cmake --build --preset dev --target icons";
+    }
+}
+
+TEST(IconFiles, CommittedPicturesAreTheDrawing) {
+    const std::filesystem::path folder = GRIMSTEP_ICONS_DIR;
     std::set<std::string> drawn;
     for (const IconFile& file : drawIconFiles()) {
         drawn.insert(file.name);
-        std::ifstream in(folder / file.name, std::ios::binary);
-        const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_TRUE(bytes == file.bytes) << "packaging/icons/" << file.name
-                                         << " is not what the drawing gives: cmake --build --preset dev --target icons";
+        const std::string name = "packaging/icons/" + file.name;
+        const Bytes committed = fileBytes(folder / file.name);
+        try {
+            if (file.name.ends_with(".png")) {
+                const Image got = test::decodePng(committed);
+                EXPECT_EQ(got.size, test::decodePng(file.bytes).size) << name << " is not the size its name says";
+                expectTheDrawing(name, got);
+            } else if (file.name.ends_with(".ico")) {
+                std::vector<int> sizes;
+                for (const Image& got : test::decodeIco(committed)) {
+                    sizes.push_back(got.size);
+                    expectTheDrawing(name + " (" + std::to_string(got.size) + " px)", got);
+                }
+                EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 256})) << name << " holds other sizes";
+            } else {
+                // The SVG is the drawing itself, as text: there is no other way to write it.
+                EXPECT_TRUE(committed == file.bytes) << name << " is not the drawing's SVG";
+            }
+        } catch (const test::DecodeError& error) {
+            ADD_FAILURE() << name << " cannot be read: " << error.what();
+        }
     }
-    EXPECT_EQ(committed, drawn);
+    EXPECT_EQ(committedNames(), drawn);
+}
+
+// Pictures written by another encoder, in other bytes: a palette with transparency and the best
+// compression (dynamic Huffman codes), and RGBA in stored blocks, with every row filter.
+TEST(IconFiles, TheSamePictureInOtherBytesReadsAsTheDrawing) {
+    const std::filesystem::path folder = GRIMSTEP_ICON_PICTURES_DIR;
+    for (const char* name : {"grimstep-48-palette.png", "grimstep-24-stored.png"}) {
+        const Image got = test::decodePng(fileBytes(folder / name));
+        EXPECT_EQ(got.size, std::stoi(std::string(name).substr(9))) << name;
+        expectTheDrawing(name, got);
+    }
+}
+
+TEST(IconFiles, AnotherPictureIsNotTheDrawing) {
+    Image moved = drawIcon(24);
+    std::rotate(moved.rgba.begin(), moved.rgba.begin() + 4, moved.rgba.end());  // one pixel to the left
+    EXPECT_TRUE(differenceFromTheDrawing(test::decodePng(encodePng(moved))).has_value());
+    EXPECT_FALSE(differenceFromTheDrawing(test::decodePng(encodePng(drawIcon(24)))).has_value());
+}
+
+// The one comparison of bytes: the encoder's output depends on the pixels alone, so the icons drawn
+// here are the committed bytes, as every build and rebuild of a release relies on.
+TEST(ReproducibleIcons, DrawnAgainAsTheCommittedBytes) {
+    for (const IconFile& file : drawIconFiles()) {
+        EXPECT_TRUE(fileBytes(std::filesystem::path(GRIMSTEP_ICONS_DIR) / file.name) == file.bytes)
+            << "packaging/icons/" << file.name
+            << " is not what grimstep-icon writes for it here: cmake --build --preset dev --target icons";
+    }
 }
 
 }  // namespace

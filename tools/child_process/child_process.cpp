@@ -6,9 +6,11 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -88,7 +90,10 @@ pid_t spawn(const Command& command, posix_spawn_file_actions_t& actions) {
     sigset_t noneBlocked;
     sigemptyset(&noneBlocked);
     posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // A process group of its own, so that a child that outlives its deadline is ended together
+    // with whatever it started (a shell's commands, wine's processes).
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     const std::vector<char*> arguments = pointersTo(command.arguments, &command.program);
     const std::vector<char*> environment = pointersTo(command.environment);
@@ -130,12 +135,57 @@ private:
     sigset_t before_{};
 };
 
-int millisecondsLeft(std::optional<Clock::time_point> deadline) {
-    if (!deadline) {
-        return -1;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+int millisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
+}
+
+/// Kills the child and its process group: what it started goes with it, even where it left the
+/// child's pipes open.
+void killWithGroup(pid_t pid) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);  // in case it moved to another group
+}
+
+/// The child's wait status once it exits, or nothing when the deadline passes first. A descriptor
+/// of the process tells the moment it ends, where the kernel gives one; else short naps.
+std::optional<int> reapBy(pid_t pid, Clock::time_point deadline) {
+    const Descriptor process(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    for (;;) {
+        int status = 0;
+        const pid_t reaped = waitpid(pid, &status, WNOHANG);
+        if (reaped == pid) {
+            return status;
+        }
+        if (reaped < 0 && errno != EINTR) {
+            fail(errno, "waitpid");
+        }
+        if (Clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        if (process.get() >= 0) {
+            pollfd ended{process.get(), POLLIN, 0};
+            poll(&ended, 1, millisecondsLeft(deadline));
+        } else {
+            const timespec nap{0, 1'000'000};
+            nanosleep(&nap, nullptr);
+        }
+    }
+}
+
+/// Waits for the child until the deadline, then kills it with its group and reaps it.
+Ended endBy(pid_t pid, Clock::time_point deadline) {
+    if (const std::optional<int> status = reapBy(pid, deadline)) {
+        return {*status, false};
+    }
+    killWithGroup(pid);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {  // SIGKILL cannot be caught: this wait is short
+        if (errno != EINTR) {
+            fail(errno, "waitpid");
+        }
+    }
+    return {status, true};
 }
 
 /// Takes in what one read brought.
@@ -165,23 +215,15 @@ void writeSome(Descriptor& toChild, std::string_view& input) {
 /// What the loop that runs a child does next.
 enum class Next { Read, Wait, Stop };
 
-/// Waits until the output can be read or the input written, writing what it can; kills the
-/// child when the deadline passes first.
-Next awaitPipes(
-    pid_t pid,
-    Descriptor& toChild,
-    int fromChild,
-    std::string_view& input,
-    std::optional<Clock::time_point> deadline,
-    Finished& finished) {
+/// Waits until the output can be read or the input written, writing what it can; stops when the
+/// deadline passes first.
+Next awaitPipes(Descriptor& toChild, int fromChild, std::string_view& input, Clock::time_point deadline) {
     std::array<pollfd, 2> fds{{{fromChild, POLLIN, 0}, {toChild.get(), POLLOUT, 0}}};
     const int ready = poll(fds.data(), toChild.get() >= 0 ? 2 : 1, millisecondsLeft(deadline));
     if (ready < 0 && errno == EINTR) {
         return Next::Wait;
     }
     if (ready <= 0) {
-        finished.timedOut = ready == 0;
-        kill(pid, SIGKILL);
         return Next::Stop;
     }
     if (toChild.get() >= 0 && fds[1].revents != 0) {
@@ -191,31 +233,28 @@ Next awaitPipes(
 }
 
 /// Writes the input and reads the output until the output ends or the limit passes, then waits
-/// for the child.
+/// for the child, until the same limit at most.
 Finished runToEnd(Started started, std::string_view input, const Reading& reading, Clock::time_point begin) {
     Descriptor toChild(started.toChild);
     const Descriptor fromChild(started.fromChild);
     const PipeSignalHeld pipeSignalHeld;
     Finished finished;
     finished.outputHash = reading.hashOutput ? FNV_OFFSET : 0;
-    std::optional<Clock::time_point> deadline;
-    if (reading.limit) {
-        deadline = begin + *reading.limit;
-    }
+    const Clock::time_point deadline = begin + reading.limit;
     if (input.empty()) {
         toChild.reset();
     }
     std::vector<char> buffer(READ_SIZE);
     for (;;) {
-        // Nothing to write and no limit: plain reads, the cheapest way for a long run.
-        if (toChild.get() >= 0 || deadline) {
-            const Next next = awaitPipes(started.pid, toChild, fromChild.get(), input, deadline, finished);
-            if (next == Next::Stop) {
-                break;
-            }
-            if (next == Next::Wait) {
-                continue;
-            }
+        const Next next = awaitPipes(toChild, fromChild.get(), input, deadline);
+        if (next == Next::Stop) {
+            // Out of time with the output still open, by the child or by something it started.
+            killWithGroup(started.pid);
+            finished.timedOut = true;
+            break;
+        }
+        if (next == Next::Wait) {
+            continue;
         }
         const ssize_t count = read(fromChild.get(), buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR) {
@@ -227,7 +266,9 @@ Finished runToEnd(Started started, std::string_view input, const Reading& readin
         take(finished, reading, buffer.data(), static_cast<std::size_t>(count));
     }
     toChild.reset();
-    finished.waitStatus = waitFor(started.pid);
+    const Ended ended = endBy(started.pid, deadline);
+    finished.waitStatus = ended.waitStatus;
+    finished.timedOut = finished.timedOut || ended.timedOut;
     finished.elapsed = Clock::now() - begin;
     return finished;
 }
@@ -254,15 +295,7 @@ Started startThroughPipes(const Command& command, PipeMode mode) {
     return {pid, toChild.release(), fromChild.release()};
 }
 
-int waitFor(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            fail(errno, "waitpid");
-        }
-    }
-    return status;
-}
+Ended waitFor(pid_t pid, std::chrono::milliseconds limit) { return endBy(pid, Clock::now() + limit); }
 
 bool Finished::exitedWith(int code) const { return exitCode() == code; }
 

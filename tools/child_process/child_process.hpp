@@ -1,11 +1,12 @@
 // A program run as a child, as the benchmark and the tests of the built game run it: standard
 // input from a text, a file or an open pipe, standard output to a pipe read to the end, in an
-// environment of our choosing, and how long it all took. POSIX only.
+// environment of our choosing, and how long it all took. Every child has a deadline: one that
+// outlives it is killed with all it started (its process group) and reaped, and the run says so, so
+// that no test and no benchmark can hang on it. POSIX only.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -32,20 +33,31 @@ struct Started {
     int fromChild = -1;
 };
 
+/// How long a child may run unless told otherwise: far longer than any run of the game takes, so
+/// only a hang reaches it.
+inline constexpr std::chrono::milliseconds DEFAULT_LIMIT = std::chrono::minutes(5);
+
 /// Starts the command with standard input and output on new pipes. The child begins with the
-/// signals' default actions and none blocked, whatever this process does with them. Throws
-/// std::system_error when it cannot.
+/// signals' default actions and none blocked, whatever this process does with them, as the leader
+/// of a process group of its own. Throws std::system_error when it cannot.
 Started startThroughPipes(const Command& command, PipeMode mode = PipeMode::Blocking);
 
-/// Waits for the child; its wait status.
-int waitFor(pid_t pid);
+/// How a wait for a child ended.
+struct Ended {
+    int waitStatus = -1;
+    bool timedOut = false;  ///< killed, with its process group, when the limit was reached
+};
+
+/// Waits for the child until `limit` passes, then kills it and its process group; it is reaped
+/// either way.
+Ended waitFor(pid_t pid, std::chrono::milliseconds limit = DEFAULT_LIMIT);
 
 /// What to do with the output while it is read.
 struct Reading {
     bool keepOutput = true;  ///< keep every byte (a long benchmark run keeps only the count)
     bool hashOutput = false;
-    /// Longer than this and the child is killed; none by default.
-    std::optional<std::chrono::milliseconds> limit{};
+    /// Longer than this, reading or waiting for its exit, and the child is killed with its group.
+    std::chrono::milliseconds limit = DEFAULT_LIMIT;
 };
 
 /// How a run to the end went.
@@ -54,7 +66,7 @@ struct Finished {
     std::uint64_t outputBytes = 0;  ///< every byte, kept or not
     std::uint64_t outputHash = 0;   ///< FNV-1a of the output, when asked for
     int waitStatus = -1;
-    bool timedOut = false;               ///< killed when the limit was reached
+    bool timedOut = false;               ///< killed, with its process group, when the limit was reached
     std::chrono::nanoseconds elapsed{};  ///< from just before the start to the child's exit
 
     [[nodiscard]] bool exitedWith(int code) const;
@@ -77,7 +89,7 @@ struct FirstOutput {
 };
 
 /// Starts the command with an input that stays open, reads until `count` bytes are out, the
-/// output ends or `limit` passes, then ends the input and waits for the child.
+/// output ends or `limit` passes, then ends the input and waits for the child, `limit` again at most.
 FirstOutput readFirstBytes(const Command& command, std::size_t count, std::chrono::milliseconds limit);
 
 /// Replaces this process with the command (for a child made some other way, as forkpty makes

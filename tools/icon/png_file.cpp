@@ -1,5 +1,7 @@
 #include "tools/icon/png_file.hpp"
 
+#include "tools/icon/deflate_tables.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -51,15 +53,10 @@ void literalOrLength(BitWriter& out, int symbol) {
     }
 }
 
-constexpr std::array<int, 29> LENGTH_BASE{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<int, 29> LENGTH_EXTRA{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<int, 30> DISTANCE_BASE{1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
-                                            33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
-                                            1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<int, 30> DISTANCE_EXTRA{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+using deflate_codes::DISTANCE_BASE;
+using deflate_codes::DISTANCE_EXTRA;
+using deflate_codes::LENGTH_BASE;
+using deflate_codes::LENGTH_EXTRA;
 
 void match(BitWriter& out, int length, int distance) {
     std::size_t code = LENGTH_BASE.size() - 1;

@@ -11,7 +11,7 @@ import { env } from 'node:process';
 import { keyActions, chordValues, X_ONLY } from './keys.mjs';
 import { reportRefusals, settledPoint } from './in_page.mjs';
 import { watchPage } from './page_watch.mjs';
-import { focusWindow, ownFolder, pressXKey, startDisplay, START_MS, stopGroup, within } from './processes.mjs';
+import { focusTabWindow, ownFolder, pressXKey, startDisplay, START_MS, stopGroup, within } from './processes.mjs';
 import { WAIT_MS, waitedInVain } from './timeouts.mjs';
 
 const fromPackages = createRequire(`${env.GRIMSTEP_NPM_DIR}/`);
@@ -216,20 +216,7 @@ class FirefoxTab {
             return;
         }
         await this.raw.bringToFront();
-        const mark = `grimstep-focus-${process.pid}-${Date.now()}`;
-        const title = await this.raw.evaluate((marked) => {
-            const was = document.title;
-            document.title = marked;
-            return was;
-        }, mark);
-        try {
-            await focusWindow(this.display, mark);
-        } finally {
-            await this.raw.evaluate((was) => {
-                document.title = was;
-            }, title);
-        }
-        this.keyboard.owner = this;
+        await focusTabWindow(this, (fn, arg) => this.raw.evaluate(fn, arg));
     }
 
     async press(key) {

@@ -157,6 +157,31 @@ export async function focusWindow(display, mark) {
     return window;
 }
 
+/**
+ * Gives the window of `tab` (its display and the display's keyboard, whose owner is the tab whose
+ * window has the focus) the system's focus, unless it has it: the page's title names the window
+ * while xdotool looks for it, and is put back after. `evaluate(fn, arg)` runs fn in the tab's page.
+ */
+export async function focusTabWindow(tab, evaluate) {
+    if (tab.keyboard.owner === tab) {
+        return;
+    }
+    const mark = `grimstep-focus-${process.pid}-${Date.now()}`;
+    const title = await evaluate((marked) => {
+        const was = document.title;
+        document.title = marked;
+        return was;
+    }, mark);
+    try {
+        await focusWindow(tab.display, mark);
+    } finally {
+        await evaluate((was) => {
+            document.title = was;
+        }, title);
+    }
+    tab.keyboard.owner = tab;
+}
+
 /** Presses a key as the X server's keyboard does, into the window with the focus. */
 export async function pressXKey(display, keysym) {
     await run('xdotool', ['key', '--delay', '50', keysym], { env: { ...env, DISPLAY: display }, timeout: START_MS });

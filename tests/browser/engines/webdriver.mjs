@@ -1,19 +1,52 @@
 // A small client of classic W3C WebDriver over HTTP, as much as the page's tests need: a session,
 // navigation, scripts, the window's size and input actions. Node's own fetch, no package.
-import { createServer } from 'node:net';
+import { readdir, readFile, readlink } from 'node:fs/promises';
 
 import { START_MS, delay } from './processes.mjs';
+import { WAIT_MS } from './timeouts.mjs';
 
-/** A port free on 127.0.0.1 now, for a driver to listen on. */
-export function freePort() {
-    return new Promise((resolve, fail) => {
-        const server = createServer();
-        server.once('error', fail);
-        server.listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
+/** How long a request may take: longer than the session's longest wait (a script's, a load's). */
+export const REQUEST_MS = 4 * WAIT_MS;
+
+/**
+ * The port on 127.0.0.1 that `driver` (its process, started with --port=0 so that the system gives
+ * it a free one) listens on, read from its own sockets in /proc: no other process's port can be
+ * taken for it. Waits until it listens, or stops, or START_MS pass.
+ */
+export async function listeningPort(driver, what = 'WebKitWebDriver') {
+    for (let since = Date.now(); ; await delay(50)) {
+        if (driver.exitCode !== null || driver.signalCode !== null || driver.pid === undefined) {
+            throw new Error(`${what} stopped before it listened: ${driver.output}`);
+        }
+        const port = await portOf(driver.pid).catch(() => null);
+        if (port !== null) {
+            return port;
+        }
+        if (Date.now() - since > START_MS) {
+            throw new Error(`${what} did not listen within ${START_MS} ms: ${driver.output}`);
+        }
+    }
+}
+
+/** The port of a listening TCP socket of process `pid` on 127.0.0.1, or null. */
+async function portOf(pid) {
+    const sockets = new Set();
+    for (const fd of await readdir(`/proc/${pid}/fd`)) {
+        const target = await readlink(`/proc/${pid}/fd/${fd}`).catch(() => '');
+        const inode = /^socket:\[(\d+)\]$/.exec(target)?.[1];
+        if (inode !== undefined) {
+            sockets.add(inode);
+        }
+    }
+    // Lines of "sl local_address rem_address st ... inode": 0100007F is 127.0.0.1, 0A is LISTEN.
+    for (const line of (await readFile(`/proc/${pid}/net/tcp`, 'utf8')).split('\n').slice(1)) {
+        const fields = line.trim().split(/\s+/);
+        const [address, port] = (fields[1] ?? '').split(':');
+        if (address === '0100007F' && fields[3] === '0A' && sockets.has(fields[9])) {
+            return parseInt(port, 16);
+        }
+    }
+    return null;
 }
 
 /** A WebDriver error, with the driver's name of it (e.g. 'javascript error'). */
@@ -25,18 +58,31 @@ export class WebDriverError extends Error {
 }
 
 export class WebDriver {
-    constructor(port) {
+    constructor(port, { requestMs = REQUEST_MS } = {}) {
         this.base = `http://127.0.0.1:${port}`;
+        this.requestMs = requestMs;
         this.session = null;
     }
 
+    /** One request, answered whole within requestMs, or an error that says it was not. */
     async call(method, path, body) {
-        const response = await fetch(`${this.base}${path}`, {
-            method,
-            headers: { 'Content-Type': 'application/json; charset=utf-8' },
-            body: body === undefined ? undefined : JSON.stringify(body),
-        });
-        const { value } = await response.json();
+        const signal = AbortSignal.timeout(this.requestMs);
+        let value;
+        let response;
+        try {
+            response = await fetch(`${this.base}${path}`, {
+                method,
+                headers: { 'Content-Type': 'application/json; charset=utf-8' },
+                body: body === undefined ? undefined : JSON.stringify(body),
+                signal,
+            });
+            ({ value } = await response.json());
+        } catch (error) {
+            if (signal.aborted) {
+                throw new Error(`${method} ${path}: the driver did not answer within ${this.requestMs} ms`);
+            }
+            throw error;
+        }
         if (!response.ok) {
             throw new WebDriverError(`${method} ${path}`, value);
         }

@@ -18,7 +18,7 @@ import { settledPoint, watchProblems } from './in_page.mjs';
 import {
     delay,
     endsWithin,
-    focusWindow,
+    focusTabWindow,
     ownFolder,
     pressXKey,
     startDisplay,
@@ -26,7 +26,7 @@ import {
     START_MS,
     stopGroup,
 } from './processes.mjs';
-import { freePort, WebDriver } from './webdriver.mjs';
+import { listeningPort, WebDriver } from './webdriver.mjs';
 import { WAIT_MS, waitedInVain } from './timeouts.mjs';
 
 /** MiniBrowser's toolbar as small as GTK lets it be, so that a window can be as narrow as a phone. */
@@ -85,9 +85,16 @@ const LEFT_PAGE = /unloaded|navigat|no such frame|no such window|context/i;
 
 class WebKitTab {
     static async open({ folder, display, keyboard, binary, width, height }) {
-        const port = await freePort();
-        const driver = startGroup('WebKitWebDriver', [`--port=${port}`], { env: { ...folder.env, DISPLAY: display } });
-        const tab = new WebKitTab(new WebDriver(port), driver, display, keyboard);
+        // Port 0: the system gives the driver a free port, and it is read back from the driver's
+        // own socket, so that no other process can take it in between.
+        const driver = startGroup('WebKitWebDriver', ['--port=0'], { env: { ...folder.env, DISPLAY: display } });
+        let tab;
+        try {
+            tab = new WebKitTab(new WebDriver(await listeningPort(driver)), driver, display, keyboard);
+        } catch (error) {
+            await stopGroup(driver);
+            throw error;
+        }
         try {
             await tab.webdriver.ready(driver);
             await tab.webdriver.newSession({
@@ -221,24 +228,8 @@ class WebKitTab {
     }
 
     /** Gives MiniBrowser's window the system's focus, unless it has it, for keys that go through X. */
-    async focusWindow() {
-        if (this.keyboard.owner === this) {
-            return;
-        }
-        const mark = `grimstep-focus-${process.pid}-${Date.now()}`;
-        const title = await this.evaluate((marked) => {
-            const was = document.title;
-            document.title = marked;
-            return was;
-        }, mark);
-        try {
-            await focusWindow(this.display, mark);
-        } finally {
-            await this.evaluate((was) => {
-                document.title = was;
-            }, title);
-        }
-        this.keyboard.owner = this;
+    focusWindow() {
+        return focusTabWindow(this, (fn, arg) => this.evaluate(fn, arg));
     }
 
     async press(key) {
