@@ -114,3 +114,40 @@ test('a new screen comes into view at once, so that no option moves under a fing
     }
     await session.close();
 });
+
+test('what held the focus stays shown while the focus moves on, and goes once the hand-over ends', async () => {
+    const session = await browsers.newSession();
+    const { tab } = session;
+    // Each change of state and each end of a hand-over, as the page makes it: which controls show
+    // then, and where the focus is.
+    await tab.evaluate(() => {
+        globalThis.seen = [];
+        const controls = ['choices', 'reply', 'farewell', 'over'];
+        new MutationObserver((records) => {
+            for (const { attributeName, oldValue } of records) {
+                const handOverEnded = attributeName === 'data-hand-over' && oldValue !== null && !('handOver' in document.body.dataset);
+                if (attributeName === 'data-state' || handOverEnded) {
+                    globalThis.seen.push({
+                        at: handOverEnded ? 'hand-over ended' : document.body.dataset.state,
+                        shown: controls.filter((id) => !document.getElementById(id).hidden),
+                        focus: document.activeElement.id || document.activeElement.closest('[id]')?.id,
+                    });
+                }
+            }
+        }).observe(document.body, { attributes: true, attributeOldValue: true, attributeFilter: ['data-state', 'data-hand-over'] });
+    });
+    await session.insert('1 1 3'); // the focus is in the typed line
+    await tab.press('Enter');
+    await session.waitForState('key');
+    await tab.press('x');
+    await session.waitForState('over');
+    const seen = await tab.evaluate(() => globalThis.seen);
+    const at = (state) => seen.find((change) => change.at === state);
+    // The farewell: the focus went to "Save yourself", and the typed line it left still shows.
+    assert.deepEqual(at('key'), { at: 'key', shown: ['reply', 'farewell'], focus: 'end' }, JSON.stringify(seen));
+    // Over: the focus went to "Play again", and the farewell's control still shows until the end.
+    assert.deepEqual(at('over'), { at: 'over', shown: ['farewell', 'over'], focus: 'again' }, JSON.stringify(seen));
+    const ends = seen.filter((change) => change.at === 'hand-over ended');
+    assert.deepEqual(ends.at(-1), { at: 'hand-over ended', shown: ['over'], focus: 'again' }, JSON.stringify(seen));
+    await session.close();
+});
