@@ -24,7 +24,7 @@ const KEPT_SCREENS = 200;
  * question hid the log from a screen reader, which learns of it again a moment after (Orca missed
  * a first screen added sooner: the screen reader route, tests/screen_reader/route.test.mjs).
  */
-const BACK_FROM_DIALOG_MS = 500;
+const BACK_FROM_DIALOG_MS = 0;
 
 const byId = (id) => document.getElementById(id);
 
