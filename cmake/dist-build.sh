@@ -124,7 +124,7 @@ step "the site" "$cmake" --build "$build/web"
 zip_folder "$build/web/site" "$out/grimstep-$version-web.zip"
 
 # No build wrote into the files it was built from: the release is what the tarball holds.
-sh "$stage/cmake/dist-files.sh" check "$stage"
+sh "$stage/cmake/dist-files.sh" check "$stage" "the sources, once built (a build wrote into them)"
 
 # The build-info: what was built, from which commit and date, and the exact versions of the tools
 # whose versions decide the bytes (a rebuilder needs the same ones to get the same SHA256SUMS).

@@ -5,10 +5,11 @@
 # was added, so that an edited tarball never releases under its commit's name.
 # Only plain files count; a name with a backslash or a line break is refused (sha256sum would
 # escape it).
-# Usage: dist-files.sh write|check DIR
+# Usage: dist-files.sh write DIR | dist-files.sh check DIR WHAT (what DIR is, for the refusal)
 set -eu
 mode=$1
 dir=$2
+what=${3:-$2}
 list=.release-files
 die() {
     echo "dist: $*" >&2
@@ -30,7 +31,7 @@ write)
     listing >"$dir/$list"
     ;;
 check)
-    [ -f "$dir/$list" ] || die "$dir has no $list, the list of the tarball's files to check them by"
+    [ -f "$dir/$list" ] || die "$what has no $list, the list of the tarball's files to check them by"
     # The listed and the found, side by side: each name is either as listed, changed, missing
     # or new.
     found=$(listing)
@@ -55,7 +56,7 @@ check)
             for (name in listed) print "  missing: " name
             if (damaged != "") print "  the list itself, at line" damaged
         }' "$dir/$list" - | LC_ALL=C sort -b -k 2)
-    [ -z "$verdict" ] || die "these files of $dir are not as its $list lists them (a tarball is released as it was made, or not at all):
+    [ -z "$verdict" ] || die "these files of $what are not as its $list lists them:
 $verdict"
     ;;
 *)

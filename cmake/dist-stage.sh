@@ -28,7 +28,7 @@ if [ -e "$source_dir/.git" ]; then
 else
     sh "$here/dist-commit.sh" "$source_dir" >/dev/null
     find "$source_dir" -mindepth 1 -maxdepth 1 ! -name build -exec cp -R {} "$stage/" \;
-    sh "$here/dist-files.sh" check "$stage"
+    sh "$here/dist-files.sh" check "$stage" "the unpacked tarball in $source_dir"
     found=$(sh "$here/dist-commit.sh" "$stage")
 fi
 echo "$found"
