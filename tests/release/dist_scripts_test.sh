@@ -18,7 +18,9 @@ mkdir -p "$scratch"
 failures=0
 cases=0
 failed() {
-    echo "FAILED $1: $2"
+    name=$1
+    shift
+    echo "FAILED $name:" "$@"
     failures=$((failures + 1))
 }
 # expect NAME STATUS TEXT COMMAND...: runs COMMAND, which must end with STATUS (0 or 1) and, where
@@ -107,9 +109,10 @@ cases=$((cases + 1))
 environment=$(env CXXFLAGS=-O0 CFLAGS=-O0 CPPFLAGS=-DLEAKED LDFLAGS=-Wl,--no-as-needed EMCC_CFLAGS=-O0 CC=clang \
     CXX=clang++ CMAKE_TOOLCHAIN_FILE=/leaked.cmake CMAKE_CXX_COMPILER_LAUNCHER=ccache MAKEFLAGS=-k LANG=de_DE.UTF-8 \
     TZ=Pacific/Honolulu HOME=/home/builder CMAKE_BUILD_PARALLEL_LEVEL=3 SOURCE_DATE_EPOCH=1 \
-    sh "$scripts/dist-environment.sh" env | LC_ALL=C sort | tr '\n' ' ')
-[ "$environment" = "CMAKE_BUILD_PARALLEL_LEVEL=3 HOME=/home/builder LC_ALL=C PATH=$PATH SOURCE_DATE_EPOCH=1 TZ=UTC0 " ] ||
-    failed release_environment "a release is built with: $environment"
+    sh "$scripts/dist-environment.sh" env | LC_ALL=C sort)
+expected=$(printf '%s\n' CMAKE_BUILD_PARALLEL_LEVEL=3 HOME=/home/builder LC_ALL=C "PATH=$PATH" SOURCE_DATE_EPOCH=1 TZ=UTC0)
+[ "$environment" = "$expected" ] ||
+    failed release_environment "a release is built with:" $(printf '%s\n' "$environment" | sed 's/=.*//')
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures of $cases cases failed"
