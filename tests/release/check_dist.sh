@@ -230,13 +230,15 @@ for file in "$assumed" README.md; do
 done
 (cd "$unpacked" && sha256sum --quiet -c .release-files) || fail "sha256sum -c .release-files in the tarball"
 
-# An edited file of the unpacked tarball stops its release, named.
+# An edited file of the unpacked tarball stops its release before anything compiles, named.
 echo "// not released" >>"$unpacked/$story_file"
 if (cd "$unpacked" && cmake --workflow --preset dist) >"$out/edited-tarball.log" 2>&1; then
     fail "dist released the unpacked tarball with $story_file edited"
 elif ! grep -q "changed: $story_file" "$out/edited-tarball.log"; then
     tail -n 20 "$out/edited-tarball.log"
     fail "dist refused the edited tarball without naming $story_file"
+elif grep -q "^dist: the release build" "$out/edited-tarball.log"; then
+    fail "dist built the edited tarball before refusing it"
 fi
 tar -C "$out/tarball" -xzf "$a/grimstep-$version.tar.gz" "grimstep-$version/$story_file"
 
