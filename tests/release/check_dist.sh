@@ -108,6 +108,8 @@ if (cd "$first" && cmake --workflow --preset dist) >"$out/tagged.log" 2>&1; then
 elif ! grep -q "tagged v9.9.9 but its version is $version" "$out/tagged.log"; then
     tail -n 20 "$out/tagged.log"
     fail "dist refused a commit tagged v9.9.9 without saying why"
+elif grep -q "^dist: the game" "$out/tagged.log"; then
+    fail "dist compiled a commit tagged v9.9.9 before refusing it"
 fi
 git -C "$first" tag -d v9.9.9 >/dev/null
 
@@ -139,7 +141,7 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 # What a builder's shell may set: each of these would make other bytes, or fail, were it to reach
 # a build of the release.
 leaks="CXXFLAGS=-O0 CFLAGS=-O0 CPPFLAGS=-DGRIMSTEP_LEAKED LDFLAGS=-Wl,--no-as-needed EMCC_CFLAGS=-O0 CC=clang
-CXX=clang++ CMAKE_TOOLCHAIN_FILE=$out/no-such-toolchain.cmake CMAKE_CXX_COMPILER_LAUNCHER=false"
+CXX=clang++ CMAKE_TOOLCHAIN_FILE=/nonexistent/toolchain.cmake CMAKE_CXX_COMPILER_LAUNCHER=false"
 # shellcheck disable=SC2086 # one word each
 dist "$first" env $leaks CMAKE_BUILD_PARALLEL_LEVEL="$jobs" LANG=C TZ=Pacific/Honolulu sh -c 'umask 022 && exec "$@"' sh
 sleep 2
@@ -224,6 +226,7 @@ status=0
     fail "the tarball did not build and play with: $command (status $status)"
 }
 
+# The tarball holds the commit's files, not the first copy's changes, and they check by its list.
 for file in "$assumed" README.md; do
     git -C "$commit_repo" show "HEAD:$file" | cmp -s - "$unpacked/$file" ||
         fail "the tarball's $file is the working tree's, not the commit's"
