@@ -8,9 +8,10 @@ set -eu
 source_dir=$1
 commit=$2
 version=$3
-wrong=$(git -C "$source_dir" tag --points-at "$commit" | grep -E '^v?[0-9]+(\.[0-9]+)*$' | grep -vxF -e "v$version" -e "$version" || true)
+wrong=$(git -C "$source_dir" tag --points-at "$commit" | grep -E '^v?[0-9]+(\.[0-9]+)*$' |
+    grep -vxF -e "v$version" -e "$version" | tr '\n' ' ')
 [ -z "$wrong" ] || {
-    echo "dist: commit $commit is tagged" $wrong "but its version is $version (project() in CMakeLists.txt):
+    echo "dist: commit $commit is tagged ${wrong}but its version is $version (project() in CMakeLists.txt):
 set the version and tag alike (git tag v$version), and delete the wrong tag (git tag -d TAG)" >&2
     exit 1
 }

@@ -11,9 +11,11 @@ source_dir=$1
 build=$2
 stage=$build/source
 umask 022
-for tool in git tar sha256sum; do
-    command -v "$tool" >/dev/null 2>&1 || {
-        echo "dist: $tool is missing (apt-get install $tool)" >&2
+tools="tar sha256sum:coreutils"
+[ ! -e "$source_dir/.git" ] || tools="git $tools"
+for tool in $tools; do
+    command -v "${tool%%:*}" >/dev/null 2>&1 || {
+        echo "dist: ${tool%%:*} is missing (apt-get install ${tool#*:})" >&2
         exit 1
     }
 done

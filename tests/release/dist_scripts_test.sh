@@ -112,7 +112,7 @@ environment=$(env CXXFLAGS=-O0 CFLAGS=-O0 CPPFLAGS=-DLEAKED LDFLAGS=-Wl,--no-as-
     sh "$scripts/dist-environment.sh" env | LC_ALL=C sort)
 expected=$(printf '%s\n' CMAKE_BUILD_PARALLEL_LEVEL=3 HOME=/home/builder LC_ALL=C "PATH=$PATH" SOURCE_DATE_EPOCH=1 TZ=UTC0)
 [ "$environment" = "$expected" ] ||
-    failed release_environment "a release is built with:" $(printf '%s\n' "$environment" | sed 's/=.*//')
+    failed release_environment "a release is built with: $(printf '%s\n' "$environment" | sed 's/=.*//' | tr '\n' ' ')"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures of $cases cases failed"
