@@ -4,7 +4,7 @@
 # as the commit has it, and nothing new may lie beside them. Only where .git is does git decide (a
 # tarball unpacked inside somebody's checkout is not that checkout); an unpacked release tarball
 # names its commit in .release-commit, which dist writes into every tarball.
-# Run by dist.sh, and first thing by the dist build, so that a refusal comes before any compiling.
+# Run by dist-stage.sh before it exports the commit, and by dist-build.sh on the export.
 # Usage: dist-commit.sh SOURCE_DIR
 set -eu
 source_dir=$1

@@ -1,15 +1,14 @@
-# A release in one command: `cmake --workflow --preset dist` configures this build (release
-# settings, no tests) with GRIMSTEP_DIST_DIR, and builds the target "dist", which leaves every file
-# of the release and SHA256SUMS in that folder (see dist.sh). Before anything compiles, the sources
-# must be a commit's (dist-commit.sh): a changed or new file stops the build, named.
-add_custom_target(dist_sources_are_a_commit
-    COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/dist-commit.sh" "${PROJECT_SOURCE_DIR}"
-    COMMENT "Checking that the sources are a commit's"
-    VERBATIM)
-add_dependencies(grimstep_engine dist_sources_are_a_commit)
+# A release in one command: `cmake --workflow --preset dist` configures this build, which compiles
+# nothing and reads no more of the working tree, and builds its one target, "dist": dist.sh checks
+# that the sources are a commit's, exports that commit apart, and builds every file of the release
+# from there, leaving them and SHA256SUMS in GRIMSTEP_DIST_DIR. It runs in the release's cleared
+# environment (dist-environment.sh), so that the builder's compilers and flags cannot reach it.
+if(NOT CMAKE_HOST_UNIX)
+    message(FATAL_ERROR "A release is made on a POSIX host (its scripts are sh)")
+endif()
 add_custom_target(dist
-    COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/dist.sh" "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}" "${GRIMSTEP_DIST_DIR}"
-            "${PROJECT_VERSION}" "${CMAKE_COMMAND}" "${CMAKE_CPACK_COMMAND}"
+    COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/dist-environment.sh" sh "${CMAKE_CURRENT_LIST_DIR}/dist.sh"
+            "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}" "${GRIMSTEP_DIST_DIR}" "${CMAKE_COMMAND}"
+            "${CMAKE_CPACK_COMMAND}"
     USES_TERMINAL
     VERBATIM)
-add_dependencies(dist grimstep grimstep_documents dist_sources_are_a_commit)

@@ -1,15 +1,20 @@
 #!/bin/sh
 # The release as the README makes it, `cmake --workflow --preset dist`, run twice on copies of one
-# commit, the second as a rebuilder would: another user (handed the copy), umask 077, another
-# locale and time zone, a longer path with spaces, on another file system (tmpfs, which lists a
-# folder's files in another order than the disk), and later. Both must give the same SHA256SUMS,
-# build-info included, and the same bytes in every file. Before that, dist must refuse a copy with
-# a changed story file, naming it, and a copy whose .git its user cannot read. Then what a player
-# gets is held to what it promises: the build-info names the commit and the tools, the release's
-# builds take warnings as warnings, the tarball holds exactly the commit's files, the package's
-# desktop files pass the validators, the web zip has index.html at its top, SHA256SUMS checks with
-# sha256sum -c, and the source tarball builds and plays with the README's command, and makes the
-# same release again with no git.
+# untagged commit, the second as a rebuilder would: another user (handed the copy), umask 077,
+# another locale and time zone, a longer path with spaces, on another file system (tmpfs, which
+# lists a folder's files in another order than the disk), and later. The first runs in a shell
+# that sets the compilers, flags, toolchain file and launcher a builder's may (they must not reach
+# the release), with a story file and README.md changed where git's clean check does not look
+# (assume-unchanged, skip-worktree: the release is the commit's, not the tree's). Both must give
+# the same SHA256SUMS, build-info included, and the same bytes in every file. Before that, dist
+# must refuse a copy with a changed story file, naming it, a copy whose .git its user cannot read,
+# and a commit tagged with another version. Then what a player gets is held to what it promises:
+# the build-info names the commit and the tools, the release's builds take warnings as warnings,
+# the tarball holds exactly the commit's files and their list, the package's desktop files pass
+# the validators, the web zip has index.html at its top, SHA256SUMS checks with sha256sum -c, and
+# the source tarball builds and plays with the README's command, refuses to release once a file of
+# it is edited, and, as unpacked, makes the same release again with no git, the builder's flags
+# set again.
 #
 # The copies are clones of a commit. Uncommitted changes in SOURCE_DIR are committed first in a
 # scratch clone, so that what a developer has not committed yet is what gets tested.
@@ -83,7 +88,7 @@ dist() {
 
 first=$out/first/grimstep
 mkdir -p "$out/first"
-git clone --quiet "$commit_repo" "$first"
+git clone --quiet --no-tags "$commit_repo" "$first"
 
 # A changed story file stops the release before anything compiles, and is named.
 story_file=$(cd "$first" && git ls-files 'story/*.cpp' | head -n 1)
@@ -96,10 +101,31 @@ elif ! grep -q "M $story_file" "$out/dirty.log"; then
 fi
 git -C "$first" checkout --quiet -- "$story_file"
 
+# A tag naming another version than the commit's stops the release before anything compiles.
+git -C "$first" tag v9.9.9
+if (cd "$first" && cmake --workflow --preset dist) >"$out/tagged.log" 2>&1; then
+    fail "dist released a commit tagged v9.9.9 as $version"
+elif ! grep -q "tagged v9.9.9 but its version is $version" "$out/tagged.log"; then
+    tail -n 20 "$out/tagged.log"
+    fail "dist refused a commit tagged v9.9.9 without saying why"
+elif grep -q "^dist: the game" "$out/tagged.log"; then
+    fail "dist compiled a commit tagged v9.9.9 before refusing it"
+fi
+git -C "$first" tag -d v9.9.9 >/dev/null
+
+# Changes that git's clean check does not see: a story label, and README.md. The release must be
+# the commit's all the same (the second copy has neither).
+assumed=story/chapter3_history.hpp
+sed -i 's/"1812?"/"1813?"/' "$first/$assumed"
+! git -C "$first" diff --quiet -- "$assumed" || fail "no label to change in $assumed"
+git -C "$first" update-index --assume-unchanged "$assumed"
+echo "Not committed." >>"$first/README.md"
+git -C "$first" update-index --skip-worktree README.md
+
 # The second copy, handed to the rebuilder, on tmpfs, under a longer path with spaces.
 second="$elsewhere/a longer path, with spaces/grimstep sources"
 mkdir -p "$(dirname "$second")" "$elsewhere/home"
-git clone --quiet "$commit_repo" "$second"
+git clone --quiet --no-tags "$commit_repo" "$second"
 chown -R "$rebuilder:$rebuilder" "$elsewhere"
 # Root does not own the rebuilder's .git: git will not read it, and dist must say so, not guess.
 if said=$(sh "$source/cmake/dist-commit.sh" "$second" 2>&1); then
@@ -112,15 +138,19 @@ fi
 # apart), path, file system and the minute.
 other_locale=$(locale -a 2>/dev/null | grep -v -x -e C -e POSIX -e C.utf8 -e C.UTF-8 | head -n 1)
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
-dist "$first" env -i PATH="$PATH" HOME="${HOME:-/root}" CMAKE_BUILD_PARALLEL_LEVEL="$jobs" LANG=C \
-    TZ=Pacific/Honolulu sh -c 'umask 022 && exec "$@"' sh
+# What a builder's shell may set: each of these would make other bytes, or fail, were it to reach
+# a build of the release.
+leaks="CXXFLAGS=-O0 CFLAGS=-O0 CPPFLAGS=-DGRIMSTEP_LEAKED LDFLAGS=-Wl,--no-as-needed EMCC_CFLAGS=-O0 CC=clang
+CXX=clang++ CMAKE_TOOLCHAIN_FILE=/nonexistent/toolchain.cmake CMAKE_CXX_COMPILER_LAUNCHER=false"
+# shellcheck disable=SC2086 # one word each
+dist "$first" env $leaks CMAKE_BUILD_PARALLEL_LEVEL="$jobs" LANG=C TZ=Pacific/Honolulu sh -c 'umask 022 && exec "$@"' sh
 sleep 2
 dist "$second" setpriv --reuid="$rebuilder" --regid="$rebuilder" --clear-groups \
     env -i PATH="$PATH" HOME="$elsewhere/home" CMAKE_BUILD_PARALLEL_LEVEL="$jobs" LANG="${other_locale:-C.UTF-8}" \
     TZ=Pacific/Kiritimati sh -c 'umask 077 && exec "$@"' sh
 echo "the second run: uid $rebuilder, umask 077, LANG=${other_locale:-C.UTF-8}, TZ=Pacific/Kiritimati, on" \
     "$(stat -f -c %T "$elsewhere") in $second; the first: uid $(id -u), umask 022, LANG=C, TZ=Pacific/Honolulu," \
-    "on $(stat -f -c %T "$out") in $first"
+    "on $(stat -f -c %T "$out") in $first, with" $leaks
 
 a=$first/build/dist
 b=$second/build/dist
@@ -153,15 +183,17 @@ done
 
 # The release's builds take a warning as a warning (the presets' builds, for development and CI,
 # as an error): a newer compiler's new warning must not stop a release.
-for tree in windows web; do
+for tree in host windows web; do
     commands=$first/build/dist/build/$tree/compile_commands.json
     [ -f "$commands" ] || fail "no $commands"
     ! grep -q -e '-Werror' "$commands" || fail "the release's $tree build turns warnings into errors"
 done
 
-# The tarball holds exactly the commit's files, and .release-commit naming the commit.
+# The tarball holds exactly the commit's files, .release-commit naming the commit, and
+# .release-files listing them all with their SHA-256.
 tar -tzf "$a/grimstep-$version.tar.gz" | sed "s|^grimstep-$version/||" | LC_ALL=C sort >"$out/tarball-files.txt"
-{ git -C "$commit_repo" ls-tree -r --name-only HEAD; echo .release-commit; } | LC_ALL=C sort >"$out/commit-files.txt"
+{ git -C "$commit_repo" ls-tree -r --name-only HEAD; echo .release-commit; echo .release-files; } |
+    LC_ALL=C sort >"$out/commit-files.txt"
 diff "$out/commit-files.txt" "$out/tarball-files.txt" || fail "the tarball's files are not the commit's"
 
 # The package's desktop entry, metainfo and icons, as it installs them, and its Depends.
@@ -194,8 +226,29 @@ status=0
     fail "the tarball did not build and play with: $command (status $status)"
 }
 
-# A release made again from the unpacked tarball, with no git, is the same bytes.
-dist "$unpacked" env
+# The tarball holds the commit's files, not the first copy's changes, and they check by its list.
+for file in "$assumed" README.md; do
+    git -C "$commit_repo" show "HEAD:$file" | cmp -s - "$unpacked/$file" ||
+        fail "the tarball's $file is the working tree's, not the commit's"
+done
+(cd "$unpacked" && sha256sum --quiet -c .release-files) || fail "sha256sum -c .release-files in the tarball"
+
+# An edited file of the unpacked tarball stops its release before anything compiles, named.
+echo "// not released" >>"$unpacked/$story_file"
+if (cd "$unpacked" && cmake --workflow --preset dist) >"$out/edited-tarball.log" 2>&1; then
+    fail "dist released the unpacked tarball with $story_file edited"
+elif ! grep -q "changed: $story_file" "$out/edited-tarball.log"; then
+    tail -n 20 "$out/edited-tarball.log"
+    fail "dist refused the edited tarball without naming $story_file"
+elif grep -q "^dist: the release build" "$out/edited-tarball.log"; then
+    fail "dist built the edited tarball before refusing it"
+fi
+tar -C "$out/tarball" -xzf "$a/grimstep-$version.tar.gz" "grimstep-$version/$story_file"
+
+# A release made again from the unpacked tarball, with no git and the builder's flags set, is the
+# same bytes.
+# shellcheck disable=SC2086 # one word each
+dist "$unpacked" env $leaks
 cmp "$a/SHA256SUMS" "$unpacked/build/dist/SHA256SUMS" || fail "dist in the unpacked tarball gave other SHA256SUMS"
 
 if [ "$failed" -ne 0 ]; then
