@@ -19,12 +19,6 @@ document.body.dataset.state = 'starting'; // the script runs: the page is not st
 
 /** As many screens as the transcript keeps: a long play-through and more, never without end. */
 const KEPT_SCREENS = 200;
-/**
- * How long a new game's first screen waits after the "New game" question closed, in ms: the modal
- * question hid the log from a screen reader, which learns of it again a moment after (Orca missed
- * a first screen added sooner: the screen reader route, tests/screen_reader/route.test.mjs).
- */
-const BACK_FROM_DIALOG_MS = 0;
 
 const byId = (id) => document.getElementById(id);
 
@@ -96,11 +90,17 @@ function pageSide(current) {
     };
 }
 
-/**
- * A game: a new one, or `replay` ({ lines, check }) of one kept, where the player left it;
- * `pauseMs` before its first screen.
- */
-async function play({ module, replay, pauseMs = 0 } = {}) {
+/** Once the page has loaded whole: a screen reader ignores what changes in a page still loading. */
+const pageLoaded = new Promise((resolve) => {
+    if (document.readyState === 'complete') {
+        resolve();
+    } else {
+        window.addEventListener('load', resolve, { once: true });
+    }
+});
+
+/** A game: a new one, or `replay` ({ lines, check }) of one kept, where the player left it. */
+async function play({ module, replay } = {}) {
     // The control that started it goes: the focus moves on, to where the game is played.
     const handingOver = [view.again, view.newGame].includes(document.activeElement);
     game?.throwAway();
@@ -121,11 +121,9 @@ async function play({ module, replay, pauseMs = 0 } = {}) {
     } else if (handingOver) {
         view.focusFirstOptionWhenOffered();
     }
-    if (pauseMs > 0) {
-        await new Promise((resolve) => setTimeout(resolve, pauseMs));
-    }
     try {
         module ??= await loadGameModule();
+        await pageLoaded; // the first screen joins a log that a screen reader hears
         if (thisGame.thrownAway) {
             return;
         }
@@ -174,7 +172,7 @@ const askToThrowAway = byId('throw-away');
 view.newGame.addEventListener('click', () => askToThrowAway.showModal());
 byId('start-afresh').addEventListener('click', () => {
     askToThrowAway.close();
-    play({ pauseMs: BACK_FROM_DIALOG_MS });
+    play();
 });
 byId('keep-playing').addEventListener('click', () => askToThrowAway.close());
 
