@@ -164,7 +164,8 @@ export async function launch({ onlyFrom, oneProfile = false } = {}) {
                 const page = await context.newPage();
                 await page.setViewport({ width, height, hasTouch: touch });
                 await page.evaluateOnNewDocument(reportRefusals);
-                return new FirefoxTab(page, context, { display: display.name, keyboard, onlyFrom, hasTouch: touch, ownContext });
+                const options = { display: display.name, keyboard, onlyFrom, hasTouch: touch, ownContext };
+                return new FirefoxTab(page, context, options);
             } catch (error) {
                 if (ownContext) {
                     await context.close();
