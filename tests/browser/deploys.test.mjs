@@ -123,6 +123,22 @@ function workers(session) {
     });
 }
 
+/**
+ * Reloads the page of `session`, whose game was played in `build`: it goes to that build, kept
+ * apart under `url` by the worker, and waits for the game there. The page it left may still be
+ * loading its icon, and Firefox tells that load, cancelled by the leaving, as the worker's error
+ * (the worker answers it from its cache): no fault of the site.
+ */
+async function reloadIntoBuild(session, url, build) {
+    await session.reload();
+    assert.equal((await workers(session)).at, `${url}build/${builds[build].version}/`, 'its build, kept apart');
+    const cancelled =
+        `uncaught: Failed to load ‘${url}grimstep.svg’. ` +
+        'A ServiceWorker intercepted the request and encountered an unexpected error.';
+    const problems = session.problems.filter((problem) => problem !== cancelled);
+    session.problems.splice(0, session.problems.length, ...problems);
+}
+
 /** Opens the page at `path` of the served site and waits until its worker keeps the site and serves the page. */
 async function visit(browser, path = '') {
     const session = await browser.newSession(path);
@@ -293,8 +309,7 @@ test('a take-over that comes after the page stopped waiting for it changes nothi
 
     // The player reloads in the middle of the game: it comes back, in its build kept apart.
     const sofar = await gameShown(a);
-    await a.reload();
-    assert.equal((await workers(a)).at, `${browser.url}build/${builds.first.version}/`, 'its build, kept apart');
+    await reloadIntoBuild(a, browser.url, 'first');
     await cameBack(a, sofar, 'first', '1 1 3 1 1');
     await a.close();
 });
@@ -306,8 +321,7 @@ test('a game in a build that another tab replaced comes back; the old files go o
     await b.reload(); // the newest build's page asks to tidy again, but another window plays the old build
     assert.equal(await playedBuild(b), 'second');
 
-    await a.reload();
-    assert.equal((await workers(a)).at, `${browser.url}build/${builds.first.version}/`, 'its build, kept apart');
+    await reloadIntoBuild(a, browser.url, 'first');
     await cameBack(a, before, 'first', '1 1 1 1 2');
     assert.deepEqual(await keptFiles(b.tab), bothBuilds(browser.url), 'both builds kept');
 
@@ -330,7 +344,7 @@ test('a game kept in a build whose files are gone is dropped, and the page says 
             const shown = said.checkVisibility() && !said.hidden;
             return { role: said.getAttribute('role'), shown, text: said.textContent };
         });
-    await a.reload();
+    await reloadIntoBuild(a, browser.url, 'first'); // where its files are no more
     const said = await notice();
     assert.match(said.text, /^The game kept for this tab was played in an older version of GRIMSTEP/);
     assert.deepEqual({ ...said, text: undefined }, { role: 'status', shown: true, text: undefined }, 'a status, shown');
