@@ -2,6 +2,7 @@
 // A new build takes over only as a page loads and before a game begins; a game kept for the tab
 // goes on in the build it was played in, whose files the worker keeps while a window of the site
 // may still play them, and serves under build/<version>/.
+import { SITE_VERSION } from './version.js';
 
 /** How long a load waits for a new build's worker to take over before it plays the build at hand, in ms. */
 const TAKE_OVER_MS = 1500;
@@ -47,15 +48,15 @@ export async function takeNewBuild(workers) {
 
 /**
  * Keeps the site at `scope` for the next visit, which then plays without the network; and where
- * `tidy`, this page playing the newest build, lets the worker drop older builds once this is the
- * site's only window.
+ * `tidy`, this page at the site's folder, lets the worker drop older builds once this is the
+ * site's only window, if the build this page plays is the newest, the worker's own.
  */
 export function keepTheSite(workers, scope, tidy) {
     try {
         workers
             .register(new URL('service-worker.js', scope), { scope })
             .then(() => workers.ready)
-            .then((registration) => tidy && registration.active?.postMessage('tidy'))
+            .then((registration) => tidy && registration.active?.postMessage({ tidy: SITE_VERSION }))
             .catch(() => {});
     } catch {
         // this page may keep nothing: it plays from the network

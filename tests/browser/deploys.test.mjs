@@ -1,10 +1,12 @@
 // Updates as a returning player meets them on a real static host, whose files the browser may
-// keep ten minutes (Cache-Control: max-age) and ask for again by their ETags: an upload caught
-// halfway is kept not at all, a whole one is taken whole; two copies of the site under one origin
-// keep their own files; and a tab that began on the old build plays it again whole after another
-// tab took the new one, while a game kept in the build it replaced is dropped, saying so. The
-// second build (build_second_site.sh) says "poking" where the first says "typing", on the first
-// screen.
+// keep ten minutes (Cache-Control: max-age) and ask for again by their ETags, in the engine of the
+// run (Chromium, Firefox), its tabs sharing one profile: an upload caught halfway is kept not at
+// all, a whole one is taken whole; two copies of the site under one origin keep their own files. A
+// new build never changes the files under a game: a tab that reloads mid-game comes back to its own
+// game in its own build, whether a new build waits, took over late (after the page stopped waiting
+// for it), or was taken by another tab; the older build's files go once one window of the site
+// remains; and only where they are gone is the game dropped, saying so once. The second build
+// (build_second_site.sh) says "poking" where the first says "typing", on the first screen.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { before, test } from 'node:test';
@@ -13,6 +15,7 @@ import { assertBeginsWith, expectedOutput, openBrowser } from './page_session.mj
 import {
     cacheName,
     deploy,
+    deployHeldBack,
     fileHashes,
     FIRST_SITE,
     keptFiles,
@@ -55,38 +58,110 @@ async function playsOn(session, build) {
     assertBeginsWith(builds[build].plays.slice(builds[build].plays.indexOf('(UN)NORMAL')), shown, 'the game');
 }
 
+/** Every screen of the game on the page, from its first, each as the game's bytes. */
+async function gameShown(session) {
+    session.screensRead = 0;
+    return session.newScreens();
+}
+
+/** A game under way in `session`, one choice made (the tab keeps it): what it shows. */
+async function gameUnderWay(session) {
+    await session.sendLine('1');
+    const shown = await gameShown(session);
+    assert.equal(shown.length, 2, 'the first screen and the next');
+    return shown;
+}
+
+/**
+ * Fails unless the page that `session` just loaded shows again the game that showed `before`, in
+ * the build `build`, and plays on as that build plays at the line `next` (start_again's replies).
+ */
+async function cameBack(session, before, build, next) {
+    assert.deepEqual(await gameShown(session), before, 'the game comes back where the player left it');
+    assert.ok(before[0].includes(build === 'first' ? OLD_WORD : NEW_WORD), `a game of the ${build} build`);
+    await session.sendLine(next);
+    const shown = (await gameShown(session)).join('');
+    assert.ok(shown.length > before.join('').length + 200, 'and goes on');
+    assertBeginsWith(builds[build].plays, shown, 'the game that came back');
+}
+
 /** That the origin's caches are `build` alone, whole, kept for the page at `url`, and `others` besides. */
 async function assertKeeps(session, url, build, others = {}) {
     const expected = { ...others, [cacheName(url, builds[build].version)]: wholeBuild(builds[build].hashes, url) };
-    assert.deepEqual(await keptFiles(session.page), expected, `the caches keep the ${build} build for ${url}`);
+    assert.deepEqual(await keptFiles(session.tab), expected, `the caches keep the ${build} build for ${url}`);
+}
+
+/**
+ * Waits until the origin's caches for the site at `url` are the one of `build` alone: the page
+ * of the newest build asks its worker to let the older go once it is the site's only window.
+ */
+async function tidied(session, url, build) {
+    await session.tab.waitFor(
+        async ([scope, name]) => {
+            const names = (await caches.keys()).filter((kept) => kept.startsWith(scope));
+            return names.length === 1 && names[0] === name;
+        },
+        [cacheName(url, ''), cacheName(url, builds[build].version)],
+    );
+}
+
+/** The caches that keep both builds whole for the site at `url`. */
+const bothBuilds = (url) => ({
+    [cacheName(url, builds.first.version)]: wholeBuild(builds.first.hashes, url),
+    [cacheName(url, builds.second.version)]: wholeBuild(builds.second.hashes, url),
+});
+
+/** In the page: where it is, and whether its site's worker serves it and another waits. */
+function workers(session) {
+    return session.tab.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return {
+            at: location.href,
+            served: navigator.serviceWorker.controller !== null,
+            waiting: registration?.waiting != null,
+        };
+    });
+}
+
+/**
+ * Reloads the page of `session`, whose game was played in `build`: it goes to that build, kept
+ * apart under `url` by the worker, and waits for the game there. The page it left may still be
+ * loading its icon, and Firefox tells that load, cancelled by the leaving, as the worker's error
+ * (the worker answers it from its cache): no fault of the site.
+ */
+async function reloadIntoBuild(session, url, build) {
+    await session.reload();
+    assert.equal((await workers(session)).at, `${url}build/${builds[build].version}/`, 'its build, kept apart');
+    const cancelled =
+        `uncaught: Failed to load ‘${url}grimstep.svg’. ` +
+        'A ServiceWorker intercepted the request and encountered an unexpected error.';
+    const problems = session.problems.filter((problem) => problem !== cancelled);
+    session.problems.splice(0, session.problems.length, ...problems);
 }
 
 /** Opens the page at `path` of the served site and waits until its worker keeps the site and serves the page. */
 async function visit(browser, path = '') {
     const session = await browser.newSession(path);
-    await session.page.evaluate(() => navigator.serviceWorker.ready);
-    assert.equal(await updateSettled(session.page), false);
+    await session.tab.evaluate(() => navigator.serviceWorker.ready);
+    assert.equal(await updateSettled(session.tab), false);
     await session.reload();
-    assert.ok(await session.page.evaluate(() => navigator.serviceWorker.controller !== null), 'the worker serves');
+    assert.ok((await workers(session)).served, 'the worker serves');
     return session;
 }
 
 /**
  * Loads the page afresh (a game in the middle goes on in its own build at a reload) until it
  * plays `build`, at most `loads` times, each time once the new worker that the load found
- * finished installing; returns how many loads it took.
+ * finished installing; returns how many loads it took. A load that takes a waiting worker loads
+ * the page again itself, with the new build: the game waited for is that page's.
  */
 async function loadUntil(session, build, loads) {
     for (let load = 1; load <= loads; ++load) {
         await session.reloadAfresh();
-        // A load that takes a waiting worker reloads the page itself, with the new build.
-        await session.page.waitForLoadState();
-        await session.waitForGame();
-        session.screensRead = 0;
         if ((await playedBuild(session)) === build) {
             return load;
         }
-        await updateSettled(session.page);
+        await updateSettled(session.tab);
     }
     assert.fail(`the page still plays the other build after ${loads} loads`);
 }
@@ -102,12 +177,13 @@ test('an upload caught halfway is kept not at all; once whole, it is taken whole
     await deploy(SECOND_SITE, folder, (name) => name !== 'grimstep.wasm');
     await session.reload();
     assert.equal(await playedBuild(session), 'first');
-    assert.equal(await updateSettled(session.page), false, 'no new worker waits with half the upload');
+    assert.equal(await updateSettled(session.tab), false, 'no new worker waits with half the upload');
     await assertKeeps(session, browser.url, 'first');
     await playsOn(session, 'first');
 
     await deploy(SECOND_SITE, folder, (name) => name === 'grimstep.wasm');
     t.diagnostic(`the new build played at load ${await loadUntil(session, 'second', 2)} after the upload ended`);
+    await tidied(session, browser.url, 'second');
     await assertKeeps(session, browser.url, 'second');
 
     await browser.stopSite();
@@ -131,15 +207,16 @@ test('two copies of the site under one origin each keep their own files through 
 
     await deploy(SECOND_SITE, join(root, 'a'));
     await loadUntil(a, 'second', 2);
+    await tidied(a, `${browser.url}a/`, 'second');
     await assertKeeps(a, `${browser.url}a/`, 'second', bKeeps);
 
     await browser.stopSite();
-    for (const [session, build] of [
-        [a, 'second'],
-        [b, 'first'],
+    for (const [session, build, path] of [
+        [a, 'second', 'a/'],
+        [b, 'first', 'b/'],
     ]) {
         await session.reload();
-        assert.equal(await playedBuild(session), build, `offline, ${session.page.url()} plays its own build`);
+        assert.equal(await playedBuild(session), build, `offline, ${path} plays its own build`);
         await playsOn(session, build);
         session.problems.length = 0; // as above: the stopped server
         await session.close();
@@ -156,13 +233,17 @@ async function firstBuildInATab(t) {
     return { folder, browser, a };
 }
 
-/** The second build uploaded whole, and another tab that takes it over; its worker removes the first's files. */
+/**
+ * The second build uploaded whole, and another tab that takes it over: at once, where the browser
+ * found and kept it as the tab opened (Firefox can), else at its next load.
+ */
 async function anotherTabTakesTheSecond(browser, folder) {
     await deploy(SECOND_SITE, folder);
     const b = await browser.newSession();
-    assert.equal(await playedBuild(b), 'first');
-    await updateSettled(b.page);
-    await loadUntil(b, 'second', 1);
+    if ((await playedBuild(b)) === 'first') {
+        await updateSettled(b.tab);
+        await loadUntil(b, 'second', 1);
+    }
     return b;
 }
 
@@ -184,22 +265,93 @@ test("a tab's next game is its own build's, whole, after another tab took a new 
     await b.close();
 });
 
-test('a game kept in a build that another tab replaced is dropped, and the page says so once', async (t) => {
+test('a reload in the middle of a game, with a new build waiting, comes back to it in its own build', async (t) => {
     const { folder, browser, a } = await firstBuildInATab(t);
-    await a.sendLine('1'); // a game under way, kept for the tab
+    const before = await gameUnderWay(a);
+    await deploy(SECOND_SITE, folder);
+    assert.equal(await updateSettled(a.tab), true, 'the new build waits');
+
+    await a.reload();
+    assert.deepEqual(
+        await workers(a),
+        { at: browser.url, served: true, waiting: true },
+        'here, served by the same worker: the new build still waits',
+    );
+    await cameBack(a, before, 'first', '1 1 1 1 2');
+    assert.deepEqual(await keptFiles(a.tab), bothBuilds(browser.url), 'the new build still kept, waiting');
+    await a.close();
+});
+
+test('a take-over that comes after the page stopped waiting for it changes nothing under the game', async (t) => {
+    const { folder, browser, a } = await firstBuildInATab(t);
+    await deployHeldBack(SECOND_SITE, folder);
+    assert.equal(await updateSettled(a.tab), true, 'the new build waits');
+
+    // This load asks the new worker to take over, waits for it in vain, and plays the build at hand.
+    await a.reloadAfresh();
+    assert.equal(await playedBuild(a), 'first');
+    assert.deepEqual(await workers(a), { at: browser.url, served: true, waiting: true }, 'no take-over yet');
+    await gameUnderWay(a);
+
+    // Now it takes over, late.
+    await a.tab.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const served = navigator.serviceWorker.controller;
+        window.tookOver = () => navigator.serviceWorker.controller !== served;
+        registration.waiting.postMessage('go on');
+    });
+    await a.tab.waitFor(() => window.tookOver() && navigator.serviceWorker.controller.state === 'activated');
+    assert.deepEqual(await keptFiles(a.tab), bothBuilds(browser.url), 'both builds kept');
+    await a.sendLine('1 1 1 1 2');
+    const shown = (await gameShown(a)).join('');
+    assertBeginsWith(builds.first.plays, shown, 'the game under the take-over');
+    assert.deepEqual(await keptFiles(a.tab), bothBuilds(browser.url), 'both builds kept');
+
+    // The player reloads in the middle of the game: it comes back, in its build kept apart.
+    const sofar = await gameShown(a);
+    await reloadIntoBuild(a, browser.url, 'first');
+    await cameBack(a, sofar, 'first', '1 1 3 1 1');
+    await a.close();
+});
+
+test('a game in a build that another tab replaced comes back; the old files go once one window remains', async (t) => {
+    const { folder, browser, a } = await firstBuildInATab(t);
+    const before = await gameUnderWay(a);
     const b = await anotherTabTakesTheSecond(browser, folder);
+    await b.reload(); // the newest build's page asks to tidy again, but another window plays the old build
+    assert.equal(await playedBuild(b), 'second');
+
+    await reloadIntoBuild(a, browser.url, 'first');
+    await cameBack(a, before, 'first', '1 1 1 1 2');
+    assert.deepEqual(await keptFiles(b.tab), bothBuilds(browser.url), 'both builds kept');
+
+    await a.close();
+    await b.reload(); // now the only window
+    await tidied(b, browser.url, 'second');
+    await assertKeeps(b, browser.url, 'second');
+    await b.close();
+});
+
+test('a game kept in a build whose files are gone is dropped, and the page says so once', async (t) => {
+    const { folder, browser, a } = await firstBuildInATab(t);
+    await gameUnderWay(a);
+    const b = await anotherTabTakesTheSecond(browser, folder);
+    await b.tab.evaluate((name) => caches.delete(name), cacheName(browser.url, builds.first.version));
 
     const notice = () =>
         a.tab.evaluate(() => {
             const said = document.getElementById('notice');
-            return said.hidden ? null : said.textContent;
+            const shown = said.checkVisibility() && !said.hidden;
+            return { role: said.getAttribute('role'), shown, text: said.textContent };
         });
-    await a.reload();
-    assert.match((await notice()) ?? '', /^The game kept for this tab was played in an older version of GRIMSTEP/);
+    await reloadIntoBuild(a, browser.url, 'first'); // where its files are no more
+    const said = await notice();
+    assert.match(said.text, /^The game kept for this tab was played in an older version of GRIMSTEP/);
+    assert.deepEqual({ ...said, text: undefined }, { role: 'status', shown: true, text: undefined }, 'a status, shown');
     assert.equal(await playedBuild(a), 'second', 'a new game, in the build at hand');
     assert.deepEqual(await a.newScreens(), [], 'and nothing of the old one');
     await a.reload();
-    assert.equal(await notice(), null, 'said once');
+    assert.deepEqual(await notice(), { role: 'status', shown: true, text: '' }, 'said once: the status empty again');
     await a.close();
     await b.close();
 });

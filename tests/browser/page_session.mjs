@@ -5,13 +5,10 @@
 // exception, a failed request, a refusal by the Content-Security-Policy, or a request that leaves
 // the site on 127.0.0.1 (as far as the engine tells: see engines/).
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { readFile } from 'node:fs/promises';
 import { env } from 'node:process';
 
 import { serveSite } from '../../app/web/serve.mjs';
-import { CHROMIUM_ARGUMENTS, ChromiumTab, playwright } from './engines/chromium.mjs';
 import { ENGINE, launchEngine } from './engines/index.mjs';
 import { WAIT_MS } from './engines/timeouts.mjs';
 
@@ -85,13 +82,14 @@ export async function openBrowsers(engine = ENGINE) {
 }
 
 /**
- * Chromium with a fresh, empty, persistent profile (for its service worker and caches) and the
- * site served on 127.0.0.1, for one test `t`: both stop, and the profile goes, when the test
- * ends, failed or not, so that a failure cannot leave them running and node waiting for them.
- * `stopSite` stops the server alone, as a network that goes away. `serving` is serveSite's options
- * (`host`: a static host's cache headers); `newSession(path)` opens the page at `path` of the site.
+ * The engine of this run (`engine`) with a fresh, empty profile that its tabs share (their service
+ * worker, caches and storage, as a player's tabs share them), and the site served on 127.0.0.1,
+ * for one test `t`: both stop, and the profile goes, when the test ends, failed or not, so that a
+ * failure cannot leave them running and node waiting for them. `stopSite` stops the server alone,
+ * as a network that goes away. `serving` is serveSite's options (`host`: a static host's cache
+ * headers); `newSession(path)` opens the page at `path` of the site in a tab of its own.
  */
-export async function openBrowser(t, folder = env.GRIMSTEP_SITE, serving = {}) {
+export async function openBrowser(t, folder = env.GRIMSTEP_SITE, serving = {}, engine = ENGINE) {
     const site = await serveSite(folder, 0, serving);
     let stopped = false;
     const stopSite = async () => {
@@ -100,30 +98,19 @@ export async function openBrowser(t, folder = env.GRIMSTEP_SITE, serving = {}) {
             await site.stop();
         }
     };
-    const profile = await mkdtemp(join(tmpdir(), 'grimstep-chromium-'));
-    let context = null;
+    let browser = null;
     t.after(async () => {
         try {
-            await context?.close();
+            await browser?.close();
         } finally {
             await stopSite();
-            await rm(profile, { recursive: true, force: true });
         }
     });
-    const { chromium, executablePath } = playwright();
-    context = await chromium.launchPersistentContext(profile, {
-        executablePath,
-        args: CHROMIUM_ARGUMENTS,
-        viewport: { width: DESKTOP.width, height: DESKTOP.height },
-    });
-    await context.pages()[0]?.close();
+    browser = await launchEngine(engine, { onlyFrom: site.url, oneProfile: true });
     return {
         url: site.url,
-        context,
-        newSession: async (path = '') => {
-            const tab = await ChromiumTab.open(await context.newPage(), { onlyFrom: site.url });
-            return PageSession.open(tab, site.url + path);
-        },
+        engine,
+        newSession: async (path = '') => PageSession.open(await browser.newTab(DESKTOP), site.url + path),
         stopSite,
     };
 }

@@ -1,10 +1,10 @@
 // Two builds of the site, for the tests of updates: the web preset's, and the second build
 // (build_second_site.sh), whose first screen says "poking" where the first build's says "typing".
 // Deploying copies one build's files over a served folder, as an upload does; the page's service
-// worker and caches are read back from inside the page.
+// worker and caches are read back from inside the page (a tab of engines/, or a playwright page).
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { access, copyFile, mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { access, copyFile, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { env } from 'node:process';
@@ -36,6 +36,38 @@ export async function deploy(site, folder, only = (name) => name !== undefined) 
     }
 }
 
+/** What a worker does when a page asks it to take over, as the build writes it. */
+const TAKES_OVER = "if (event.data === 'take over') {\n        self.skipWaiting();";
+
+/**
+ * A worker held back: asked to take over, it waits (kept awake by the message's event) until a
+ * page also tells it 'go on', so that its take-over comes as late as the test says.
+ */
+const HELD_BACK = `let goOn;
+const goneOn = new Promise((resolve) => {
+    goOn = resolve;
+});
+self.addEventListener('message', (event) => {
+    if (event.data === 'go on') {
+        goOn();
+    }
+});
+`;
+
+/**
+ * Deploys the build in `site` into `folder` as deploy does, its worker held back (HELD_BACK). The
+ * files it keeps are the build's own, as their hashes in it say: only the worker's script differs,
+ * which it does not keep.
+ */
+export async function deployHeldBack(site, folder) {
+    await deploy(site, folder);
+    const file = join(folder, 'service-worker.js');
+    const worker = await readFile(file, 'utf8');
+    assert.ok(worker.includes(TAKES_OVER), `service-worker.js takes over as "${TAKES_OVER}"`);
+    const held = "if (event.data === 'take over') {\n        event.waitUntil(goneOn.then(() => self.skipWaiting()));";
+    await writeFile(file, HELD_BACK + worker.replace(TAKES_OVER, held));
+}
+
 /** Each file of the build in `site` with the SHA-256 of its contents, by name. */
 export async function fileHashes(site) {
     const hashes = {};
@@ -52,7 +84,10 @@ export async function siteVersion(site) {
     return /SITE_VERSION = '([0-9a-f]+)'/.exec(await readFile(join(site, 'version.js'), 'utf8'))[1];
 }
 
-/** In the page: every cache of the origin, by name, each as its files' addresses with the SHA-256 of what it keeps. */
+/**
+ * In the page of `page` (a tab): every cache of the origin, by name, each as its files' addresses
+ * with the SHA-256 of what it keeps.
+ */
 export function keptFiles(page) {
     return page.evaluate(async () => {
         const kept = {};
@@ -84,7 +119,7 @@ export function wholeBuild(hashes, url) {
 export const cacheName = (url, version) => `grimstep ${url} ${version}`;
 
 /**
- * In the page: asks the browser to look for a new worker and waits until no worker is installing,
+ * In the page of `page` (a tab): asks the browser to look for a new worker and waits until no worker is installing,
  * for a while at most; then whether a new worker waits, kept whole, to take over.
  */
 export function updateSettled(page) {

@@ -34,9 +34,12 @@ export function playwright() {
     };
 }
 
-export async function launch({ onlyFrom } = {}) {
+export async function launch({ onlyFrom, oneProfile = false } = {}) {
     const folder = await ownFolder('chromium');
     const { chromium, executablePath } = playwright();
+    if (oneProfile) {
+        return launchOneProfile(folder, { chromium, executablePath, onlyFrom });
+    }
     let browser;
     try {
         const args = CHROMIUM_ARGUMENTS;
@@ -55,6 +58,47 @@ export async function launch({ onlyFrom } = {}) {
         async close() {
             try {
                 await browser.close();
+            } finally {
+                await folder.remove();
+            }
+        },
+    };
+}
+
+/**
+ * Chromium whose tabs share one persistent profile in `folder` (its service workers, caches and
+ * storage), as a player's tabs do: each tab is a page of the one context, of its own size, and none
+ * has touch (a context has it or not).
+ */
+async function launchOneProfile(folder, { chromium, executablePath, onlyFrom }) {
+    let context;
+    try {
+        context = await chromium.launchPersistentContext(folder.profile, {
+            executablePath,
+            args: CHROMIUM_ARGUMENTS,
+            env: folder.env,
+            timeout: START_MS,
+        });
+        await context.pages()[0]?.close();
+    } catch (error) {
+        await context?.close();
+        await folder.remove();
+        throw error;
+    }
+    return {
+        engine: 'chromium',
+        raw: context,
+        async newTab({ width = 1280, height = 800, touch = false } = {}) {
+            if (touch) {
+                throw new Error('tabs of one profile have no touch screen');
+            }
+            const page = await context.newPage();
+            await page.setViewportSize({ width, height });
+            return ChromiumTab.open(page, { onlyFrom });
+        },
+        async close() {
+            try {
+                await context.close();
             } finally {
                 await folder.remove();
             }

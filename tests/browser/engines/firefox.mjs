@@ -111,7 +111,7 @@ async function stopFirefox(browser) {
     }
 }
 
-export async function launch({ onlyFrom } = {}) {
+export async function launch({ onlyFrom, oneProfile = false } = {}) {
     const folder = await ownFolder('firefox');
     const firefoxes = new Map(); // touch or not -> the Firefox started for it (a promise)
     let display = null;
@@ -144,19 +144,32 @@ export async function launch({ onlyFrom } = {}) {
         await close();
         throw error;
     }
+    // With `oneProfile`, every tab is in one user context, which keeps their service workers,
+    // caches and storage together, as a player's tabs are; else each tab has a context of its own.
+    let shared = null;
     return {
         engine: 'firefox',
         display: display.name,
         async newTab({ width = 1280, height = 800, touch = false } = {}) {
+            if (oneProfile && touch) {
+                throw new Error('tabs of one profile have no touch screen');
+            }
             const browser = await firefox(touch);
-            const context = await browser.createBrowserContext();
+            if (oneProfile) {
+                shared ??= await browser.createBrowserContext();
+            }
+            const context = shared ?? (await browser.createBrowserContext());
+            const ownContext = shared === null;
             try {
                 const page = await context.newPage();
                 await page.setViewport({ width, height, hasTouch: touch });
                 await page.evaluateOnNewDocument(reportRefusals);
-                return new FirefoxTab(page, context, { display: display.name, keyboard, onlyFrom, hasTouch: touch });
+                const options = { display: display.name, keyboard, onlyFrom, hasTouch: touch, ownContext };
+                return new FirefoxTab(page, context, options);
             } catch (error) {
-                await context.close();
+                if (ownContext) {
+                    await context.close();
+                }
                 throw error;
             }
         },
@@ -166,10 +179,11 @@ export async function launch({ onlyFrom } = {}) {
 
 /** A tab over a puppeteer Page in Firefox. */
 class FirefoxTab {
-    constructor(page, context, { display, keyboard, onlyFrom, hasTouch }) {
+    /** `ownContext`: the tab's user context is its own, and closes with it. */
+    constructor(page, context, { display, keyboard, onlyFrom, hasTouch, ownContext }) {
         this.engine = 'firefox';
         this.raw = page;
-        this.context = context;
+        this.context = ownContext ? context : null;
         this.display = display;
         this.hasTouch = hasTouch;
         this.problems = [];
@@ -262,7 +276,7 @@ class FirefoxTab {
         try {
             await this.raw.close();
         } finally {
-            await this.context.close();
+            await this.context?.close();
         }
     }
 }

@@ -20,6 +20,8 @@ export const ENGINE = env.GRIMSTEP_ENGINE || 'chromium';
 /**
  * Starts `engine` with all it needs, in a folder of its own. `options.onlyFrom`: an address that
  * every request must start with (a request elsewhere is one of a tab's problems).
+ * `options.oneProfile`: all tabs share one profile (service workers, caches, storage), as a
+ * player's tabs do, without touch (Chromium and Firefox); else each tab has a fresh one.
  */
 export async function launchEngine(engine = ENGINE, options = {}) {
     if (!ENGINES.includes(engine)) {

@@ -42,7 +42,10 @@ async function miniBrowser() {
     return join(libraries, found.at(-1), 'MiniBrowser');
 }
 
-export async function launch() {
+export async function launch({ oneProfile = false } = {}) {
+    if (oneProfile) {
+        throw new Error('WebKitGTK has no profile that tabs share: an automation session keeps no data');
+    }
     const folder = await ownFolder('webkit');
     let display = null;
     const tabs = new Set();
