@@ -16,7 +16,7 @@ const BUILDS = 'build/';
  */
 export function siteScope(here) {
     const folder = new URL('./', here);
-    folder.pathname = folder.pathname.replace(/build\/[0-9a-f]+\/$/, '');
+    folder.pathname = folder.pathname.replace(/build\/[^/]+\/$/, '');
     return folder.href;
 }
 

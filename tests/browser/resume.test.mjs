@@ -141,7 +141,7 @@ test('a game kept of another game (another story or engine) is dropped, and the 
     await session.tab.evaluate(() => {
         for (const key of Object.keys(sessionStorage)) {
             const kept = JSON.parse(sessionStorage.getItem(key));
-            sessionStorage.setItem(key, JSON.stringify({ ...kept, identity: 'another game', build: 'gone' }));
+            sessionStorage.setItem(key, JSON.stringify({ ...kept, identity: 'another game', build: '0000000000000000' }));
         }
     });
     await session.reload();
