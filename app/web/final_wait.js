@@ -55,11 +55,14 @@ export function waitForEnding(document, root, since, signal) {
 /**
  * After a tap ended the wait: the click that the same tap makes presses nothing, whatever appears
  * under the finger. Only a pointer's click is one (a key's and a script's have no `detail`), and
- * the next finger down or key pressed is something new: the swallowing ends there.
+ * the next finger down or key pressed is something new: the swallowing ends there. A finger's tap
+ * makes no mouse press either, which would take the focus from "Play again" to the page, as late
+ * as a busy phone sends it.
  */
 function swallowTheTapsClick(document) {
     const armed = new AbortController();
     const options = { capture: true, signal: armed.signal };
+    document.addEventListener('touchend', (event) => event.cancelable && event.preventDefault(), { ...options, passive: false });
     document.addEventListener(
         'click',
         (event) => {

@@ -43,10 +43,10 @@ test('at the farewell a swipe scrolls and a tap on plain text ends the game, and
 
     // Clicks that reach the page from here on: none may, after the tap that ends the wait.
     await session.tab.evaluate(() => {
-        globalThis.clicksMade = 0; // seen first, as the click leaves the window
         globalThis.clicksHeard = [];
-        window.addEventListener('click', () => ++globalThis.clicksMade, true);
+        globalThis.movedSince = false;
         window.addEventListener('click', ({ target }) => globalThis.clicksHeard.push(target.id || target.tagName));
+        window.addEventListener('mousemove', () => (globalThis.movedSince = true));
     });
     const text = await session.tab.evaluate(() => {
         const farewell = document.querySelector('#transcript .screen:last-child p');
@@ -56,7 +56,10 @@ test('at the farewell a swipe scrolls and a tap on plain text ends the game, and
     });
     await touch(cdp, text);
     await session.waitForState('over');
-    await session.tab.waitFor(() => globalThis.clicksMade === 1); // the tap's click came
+    // Whatever click the tap makes (Chromium makes none where the page changed under the finger)
+    // comes before any input sent after it: once the page has seen a move sent now, it came.
+    await cdp.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 5, y: 5 });
+    await session.tab.waitFor(() => globalThis.movedSince);
     assert.equal(await session.state(), 'over', 'the tap did not start a new game');
     assert.deepEqual(await session.tab.evaluate(() => globalThis.clicksHeard), []);
     assert.equal(await session.tab.evaluate(() => document.activeElement.id), 'again');

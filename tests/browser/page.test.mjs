@@ -7,7 +7,8 @@ import { join } from 'node:path';
 import { env } from 'node:process';
 import { after, before, test } from 'node:test';
 
-import { expectedOutput, openBrowsers, WAIT_MS } from './page_session.mjs';
+import { ChromiumTab } from './engines/chromium.mjs';
+import { expectedOutput, openBrowsers, PageSession, WAIT_MS } from './page_session.mjs';
 
 /** The whole site, uncompressed, stays under this. */
 const SITE_LIMIT = 150 * 1024;
@@ -123,9 +124,15 @@ test('what is typed while the game loads is taken once it can, in the order give
         return release;
     };
     const complaint = "That's not how it works!\n";
+    /** A tab whose requests the test sees: no service worker answers them from its cache. */
+    const aSession = async () => {
+        const context = await browsers.newContext(undefined, { serviceWorkers: 'block' });
+        const tab = await ChromiumTab.open(await context.newPage(), { onlyFrom: browsers.url, closeContext: true });
+        return PageSession.open(tab, browsers.url);
+    };
 
     await t.test('a new game: the line is offered and holds what is typed', async () => {
-        const session = await browsers.newSession();
+        const session = await aSession();
         const { page } = session;
         const release = await reloadHeldBack(page);
         await page.waitForFunction(() => document.body.dataset.state === 'playing', null, { timeout: WAIT_MS });
@@ -147,7 +154,7 @@ test('what is typed while the game loads is taken once it can, in the order give
     });
 
     await t.test('a game kept for the tab: nothing is offered until the game is back', async () => {
-        const session = await browsers.newSession();
+        const session = await aSession();
         const { page } = session;
         await session.sendLine('1 1');
         const release = await reloadHeldBack(page);

@@ -138,10 +138,11 @@ test('a game kept of another game (another story or engine) is dropped, and the 
             return { role: said.getAttribute('role'), hidden: said.hidden, text: said.textContent };
         });
     assert.deepEqual(await notice(), { role: 'status', hidden: false, text: '' });
+    // Kept in this very build (so that nothing else of it is kept apart), by another game.
     await session.tab.evaluate(() => {
         for (const key of Object.keys(sessionStorage)) {
             const kept = JSON.parse(sessionStorage.getItem(key));
-            sessionStorage.setItem(key, JSON.stringify({ ...kept, identity: 'another game', build: '0000000000000000' }));
+            sessionStorage.setItem(key, JSON.stringify({ ...kept, identity: 'another game' }));
         }
     });
     await session.reload();

@@ -90,27 +90,28 @@ first=$out/first/grimstep
 mkdir -p "$out/first"
 git clone --quiet --no-tags "$commit_repo" "$first"
 
+# refuses DIR WHAT SAYS [COMPILING]: dist in DIR must stop, its log ($out/WHAT.log) saying SAYS (a
+# pattern), and before the line COMPILING (a pattern) that a compiling release prints.
+refuses() {
+    if (cd "$1" && cmake --workflow --preset dist) >"$out/$2.log" 2>&1; then
+        fail "dist did not refuse: $2"
+    elif ! grep -q "$3" "$out/$2.log"; then
+        tail -n 20 "$out/$2.log"
+        fail "dist refused ($2) without saying \"$3\""
+    elif [ -n "${4:-}" ] && grep -q "$4" "$out/$2.log"; then
+        fail "dist compiled ($2) before refusing it"
+    fi
+}
+
 # A changed story file stops the release before anything compiles, and is named.
 story_file=$(cd "$first" && git ls-files 'story/*.cpp' | head -n 1)
 echo "// not committed" >>"$first/$story_file"
-if (cd "$first" && cmake --workflow --preset dist) >"$out/dirty.log" 2>&1; then
-    fail "dist ran with $story_file changed"
-elif ! grep -q "M $story_file" "$out/dirty.log"; then
-    tail -n 20 "$out/dirty.log"
-    fail "dist refused a changed $story_file without naming it"
-fi
+refuses "$first" dirty "M $story_file"
 git -C "$first" checkout --quiet -- "$story_file"
 
 # A tag naming another version than the commit's stops the release before anything compiles.
 git -C "$first" tag v9.9.9
-if (cd "$first" && cmake --workflow --preset dist) >"$out/tagged.log" 2>&1; then
-    fail "dist released a commit tagged v9.9.9 as $version"
-elif ! grep -q "tagged v9.9.9 but its version is $version" "$out/tagged.log"; then
-    tail -n 20 "$out/tagged.log"
-    fail "dist refused a commit tagged v9.9.9 without saying why"
-elif grep -q "^dist: the game" "$out/tagged.log"; then
-    fail "dist compiled a commit tagged v9.9.9 before refusing it"
-fi
+refuses "$first" tagged "tagged v9.9.9 but its version is $version" "^dist: the game"
 git -C "$first" tag -d v9.9.9 >/dev/null
 
 # Changes that git's clean check does not see: a story label, and README.md. The release must be
@@ -235,14 +236,7 @@ done
 
 # An edited file of the unpacked tarball stops its release before anything compiles, named.
 echo "// not released" >>"$unpacked/$story_file"
-if (cd "$unpacked" && cmake --workflow --preset dist) >"$out/edited-tarball.log" 2>&1; then
-    fail "dist released the unpacked tarball with $story_file edited"
-elif ! grep -q "changed: $story_file" "$out/edited-tarball.log"; then
-    tail -n 20 "$out/edited-tarball.log"
-    fail "dist refused the edited tarball without naming $story_file"
-elif grep -q "^dist: the release build" "$out/edited-tarball.log"; then
-    fail "dist built the edited tarball before refusing it"
-fi
+refuses "$unpacked" edited-tarball "changed: $story_file" "^dist: the release build"
 tar -C "$out/tarball" -xzf "$a/grimstep-$version.tar.gz" "grimstep-$version/$story_file"
 
 # A release made again from the unpacked tarball, with no git and the builder's flags set, is the
