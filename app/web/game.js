@@ -66,11 +66,6 @@ export class Game {
         return this.#abort.signal.aborted;
     }
 
-    /** Whether the game comes back from kept lines and has not reached the player's place yet. */
-    get resuming() {
-        return this.#resuming;
-    }
-
     /** The game is thrown away: it takes nothing more, shows nothing more, and its waits end never. */
     throwAway() {
         this.#abort.abort();
@@ -132,7 +127,7 @@ export class Game {
             if (bytes !== null) {
                 return bytes;
             }
-            if (!(await this.#checkReplay())) {
+            if (!this.#checkReplay()) {
                 return this.#forever();
             }
             if (this.#replaying.length > 0) {
@@ -160,7 +155,7 @@ export class Game {
 
     /** Resolves at the next key pressed, or tap or click made, from now on: the final wait. */
     async waitForKey() {
-        if (this.#resuming && (await this.#checkReplay())) {
+        if (this.#resuming && this.#checkReplay()) {
             this.#endResume(); // lines kept beyond the farewell were never read
         }
         if (this.thrownAway) {
@@ -196,7 +191,7 @@ export class Game {
      * The game coming back has shown what it showed the first time, as far as the kept game
      * says: else it is no longer the same game (another story or engine), and it is dropped.
      */
-    async #checkReplay() {
+    #checkReplay() {
         if (!this.#resuming || this.#check === null || this.#check.lines !== this.#replayed) {
             return true;
         }
@@ -213,7 +208,8 @@ export class Game {
     #endResume() {
         this.#resuming = false;
         this.#replaying = [];
-        this.#page.resumed(this.#transcript.speakUp());
+        this.#transcript.speakUp();
+        this.#page.resumed();
     }
 
     /** What a thrown-away game's module waits on: nothing, ever. */

@@ -11,7 +11,7 @@ import { KeptGame } from './kept_game.js';
 import { fitPicturesAtEveryWidth } from './pictures.js';
 import { echoOf, lineKeyAction } from './replies.js';
 import { Transcript } from './transcript.js';
-import { buildFolder, keepTheSite, siteScope, takeNewBuild } from './updates.js';
+import { buildFolder, keepTheSite, playsABuildKeptApart, siteScope, takeNewBuild } from './updates.js';
 import { SITE_VERSION } from './version.js';
 import { View } from './view.js';
 
@@ -58,7 +58,12 @@ function tell(words) {
     byId('notice').textContent = words;
 }
 
-const LOST_GAME = 'The game kept for this tab was played in an older version of GRIMSTEP, so a new game begins.';
+/** The game kept cannot come back: the page says so, and a new game begins (of `module`, where loaded). */
+function loseTheKeptGame(module) {
+    keptGame.drop();
+    tell('The game kept for this tab was played in an older version of GRIMSTEP, so a new game begins.');
+    play({ module });
+}
 
 /** The page's side of a game: what it shows, and its final wait; `current()`: whether that game is still the page's. */
 function pageSide(current) {
@@ -66,7 +71,7 @@ function pageSide(current) {
         offer: (options) => view.offer(options),
         setState: (state) => view.setState(state),
         settle: (state) => view.settle(state),
-        resumed: (added) => view.resumed(added),
+        resumed: () => view.resumed(),
         waitForEnding(signal) {
             byId('line').value = '';
             const since = performance.now();
@@ -81,10 +86,8 @@ function pageSide(current) {
             view.focus(view.again);
         },
         replayFailed() {
-            keptGame.drop();
-            tell(LOST_GAME);
             if (current()) {
-                play();
+                loseTheKeptGame();
             }
         },
     };
@@ -181,7 +184,7 @@ byId('keep-playing').addEventListener('click', () => askToThrowAway.close());
  * or in the build it was played in where the worker still keeps that apart; else a new game
  * begins, and the page says so. False when the page goes to that build.
  */
-async function comeBack(module) {
+function comeBack(module) {
     if (found.identity === module.identity) {
         keptGame.keep(found);
         play({ module, replay: found });
@@ -192,9 +195,7 @@ async function comeBack(module) {
         window.location.replace(apart);
         return false;
     }
-    keptGame.drop();
-    tell(LOST_GAME);
-    play({ module });
+    loseTheKeptGame(module);
     return true;
 }
 
@@ -210,7 +211,7 @@ async function boot() {
         return;
     }
     // Older builds may go once no window plays them: not while this one comes back to one.
-    const keep = () => workers !== null && keepTheSite(workers, scope, !document.baseURI.startsWith(new URL('build/', scope).href));
+    const keep = () => workers !== null && keepTheSite(workers, scope, !playsABuildKeptApart(document.baseURI));
     if (!hasGame) {
         keep();
         play();
@@ -223,7 +224,7 @@ async function boot() {
         cannotStart(`it did not load (${error.message})`);
         return;
     }
-    if (await comeBack(module)) {
+    if (comeBack(module)) {
         keep();
     }
 }

@@ -160,7 +160,6 @@ export class Transcript {
     /**
      * The quiet block takes the earlier screens' place whole, outside the live log, with all but
      * the newest screen; that one joins the log alone, one addition, which alone is read out.
-     * Returns what joined the page.
      */
     speakUp() {
         const newest = this.#newest;
@@ -176,7 +175,7 @@ export class Transcript {
             this.#gathering().append(newest);
             ++this.#screensKept;
         }
-        return this.settle();
+        this.settle();
     }
 
     /** The screen whose options the buttons show, or null. */

@@ -16,8 +16,13 @@ const BUILDS = 'build/';
  */
 export function siteScope(here) {
     const folder = new URL('./', here);
-    folder.pathname = folder.pathname.replace(/build\/[^/]+\/$/, '');
+    folder.pathname = folder.pathname.replace(new RegExp(`${BUILDS}[^/]+/$`), '');
     return folder.href;
+}
+
+/** Whether the page at `here` plays a build kept apart, not the site's own at its scope. */
+export function playsABuildKeptApart(here) {
+    return siteScope(here) !== new URL('./', here).href;
 }
 
 /** Where the build `version` of the site at `scope` is played, kept apart by its worker. */

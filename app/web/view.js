@@ -135,38 +135,53 @@ export class View {
      * into view at once, not smoothly, so that no option moves under a finger about to tap it.
      */
     settle(state) {
-        this.#placed(this.#transcript.settle());
+        const added = this.#transcript.settle();
         this.setState(state);
         if (this.#focusWhenOffered && this.#offered) {
             this.#focusWhenOffered = false;
             this.focus(this.buttons[0]);
         }
-    }
-
-    /** A game came back: its earlier screens and the one the player is at are in the page. */
-    resumed(added) {
-        for (const part of this.#transcript.parts) {
-            fitPictures(part);
-        }
-        this.#placed(added);
-    }
-
-    #placed(added) {
         if (added !== null) {
             fitPictures(added);
         }
+        this.#scrollToNewest();
+    }
+
+    /**
+     * A game came back: its earlier screens and the one the player is at are in the page, their
+     * pictures to fit; the game's next wait brings the newest into view.
+     */
+    resumed() {
+        for (const part of this.#transcript.parts) {
+            fitPictures(part);
+        }
+    }
+
+    #scrollToNewest() {
         const newest = this.#transcript.newest;
         if (newest === null || newest === this.#scrolledTo || !newest.isConnected) {
             return;
         }
         this.#scrolledTo = newest;
         const top = newest.getBoundingClientRect().top;
-        const bottom = (this.choices.hidden ? newest : this.choices).getBoundingClientRect().bottom;
+        const bottom = Math.max(...this.#toSee(newest).map((element) => element.getBoundingClientRect().bottom));
         if (top < 0 || bottom > window.innerHeight) {
             // To a whole pixel: an engine that scrolls to a fraction may round it a frame later.
             const margin = parseFloat(getComputedStyle(newest).scrollMarginTop) || 0;
             window.scrollTo({ top: Math.round(window.scrollY + top - margin), behavior: 'instant' });
         }
+    }
+
+    /**
+     * What comes into view with the newest screen: its options, and the control that holds the
+     * focus, where a typed line goes (an engine scrolls a focused field into view a frame after
+     * the typing, which could move the page once the screen is there).
+     */
+    #toSee(newest) {
+        const wanted = [this.choices, this.reply].filter(
+            (control) => control === this.choices || control.contains(document.activeElement),
+        );
+        return [newest, ...wanted.filter((control) => !control.hidden)];
     }
 
     /** An option button sends its number, while it is one of the newest screen's. */

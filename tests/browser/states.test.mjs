@@ -92,7 +92,7 @@ test('in each state only what can act is shown, focusable and heard, and it has 
     await session.close();
 });
 
-test('a new screen comes into view at once, so that no option moves under a finger', async () => {
+test('a new screen comes into view at once with the line being typed, so that nothing moves under a finger', async () => {
     const session = await browsers.newSession({ width: 360, height: 640, touch: false });
     await session.newScreens();
     for (const line of ['1', '1', '1', '1 1', '4']) {
@@ -101,7 +101,8 @@ test('a new screen comes into view at once, so that no option moves under a fing
         // that comes late shows in one of them.
         const [now, ...later] = await session.tab.evaluate(async () => {
             const newest = () => document.querySelector('#transcript .newest');
-            const where = () => [window.scrollY, newest().getBoundingClientRect().top];
+            // The typed line's field too: else the engine scrolls it into view a frame later.
+            const where = () => [window.scrollY, newest().getBoundingClientRect().top, document.activeElement.getBoundingClientRect().bottom];
             const seen = [where()];
             for (let frame = 0; frame < 10; ++frame) {
                 await new Promise((resolve) => requestAnimationFrame(resolve));
@@ -111,6 +112,7 @@ test('a new screen comes into view at once, so that no option moves under a fing
         });
         assert.deepEqual(later, Array(later.length).fill(now), `after "${line}" the page still scrolls`);
         assert.ok(now[1] >= 0 && now[1] < 640, `after "${line}" the newest screen is out of view, at ${now[1]} px`);
+        assert.ok(now[2] <= 640, `after "${line}" the line being typed is out of view, its bottom at ${now[2]} px`);
     }
     await session.close();
 });
