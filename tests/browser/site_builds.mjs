@@ -126,12 +126,13 @@ export function updateSettled(page) {
     return page.evaluate(async (waitMs) => {
         const registration = await navigator.serviceWorker.ready;
         await registration.update().catch(() => {});
-        const until = performance.now() + waitMs;
-        while (registration.installing !== null) {
-            if (performance.now() > until) {
-                throw new Error('a new worker is still installing');
-            }
-            await new Promise((resolve) => setTimeout(resolve, 50));
+        // A worker installing changes its state once: installed, or redundant where its install failed.
+        const installing = registration.installing;
+        if (installing?.state === 'installing') {
+            await new Promise((resolve, reject) => {
+                const tooLong = setTimeout(() => reject(new Error('a new worker is still installing')), waitMs);
+                installing.addEventListener('statechange', () => resolve(clearTimeout(tooLong)), { once: true });
+            });
         }
         return registration.waiting !== null;
     }, WAIT_MS);

@@ -55,13 +55,7 @@ export async function launch({ onlyFrom, oneProfile = false } = {}) {
             const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, isMobile: touch });
             return ChromiumTab.open(await context.newPage(), { onlyFrom, hasTouch: touch, closeContext: true });
         },
-        async close() {
-            try {
-                await browser.close();
-            } finally {
-                await folder.remove();
-            }
-        },
+        close: () => closeAndRemove(browser, folder),
     };
 }
 
@@ -96,14 +90,17 @@ async function launchOneProfile(folder, { chromium, executablePath, onlyFrom }) 
             await page.setViewportSize({ width, height });
             return ChromiumTab.open(page, { onlyFrom });
         },
-        async close() {
-            try {
-                await context.close();
-            } finally {
-                await folder.remove();
-            }
-        },
+        close: () => closeAndRemove(context, folder),
     };
+}
+
+/** Closes a browser or a profile's context, then removes its folder, whatever the closing did. */
+async function closeAndRemove(closable, folder) {
+    try {
+        await closable.close();
+    } finally {
+        await folder.remove();
+    }
 }
 
 /** A tab over a playwright Page. */
