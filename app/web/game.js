@@ -9,7 +9,7 @@
 // while it replays the kept lines or while it pauses is held, and the game takes it after the
 // kept lines, in the order given. What the game takes, in its order, is what is kept.
 import { SentLines } from './replies.js';
-import { screenBlocks, textOf } from './screen_blocks.js';
+import { firstWords, screenBlocks, textOf } from './screen_blocks.js';
 
 /** A short hash of bytes (FNV-1a, 32 bits), continued from `hash`: which screens a game showed. */
 export function hashBytes(bytes, hash = 0x811c9dc5) {
@@ -38,6 +38,7 @@ export class Game {
     #waitingForKey = false;
     #over = false;
     #shown = hashBytes([]);
+    #where = ''; // the newest screen's first words
     #pictures = []; // of the screen shown next
 
     /**
@@ -102,6 +103,7 @@ export class Game {
         this.#shown = hashBytes(bytes, this.#shown);
         const blocks = screenBlocks(textOf(bytes), { complaintLength, textLength, labelLengths, pictures });
         this.#transcript.addScreen(blocks);
+        this.#where = firstWords(blocks);
         const options = blocks.at(-1);
         if (options.kind === 'options') {
             this.#page.offer(options);
@@ -140,7 +142,7 @@ export class Game {
                 this.#endResume();
                 continue;
             }
-            this.#kept.noteShown(this.#shown);
+            this.#kept.noteShown(this.#shown, this.#where);
             if (this.#given.length > 0) {
                 this.#take(this.#given.shift());
                 this.#page.setState('playing');

@@ -1,7 +1,7 @@
 // The game's module: its script and .wasm, loaded and compiled once for the tab, so that every new
-// game is a new instance of the same build, whatever another tab has taken over since. The .wasm's
-// own bytes name the game: a game kept is played again only by the same.
-import { hashBytes } from './game.js';
+// game is a new instance of the same build, whatever another tab has taken over since. The .wasm
+// names the game it plays (a hash of the C++ it was built from, in its section "grimstep-game"):
+// a game kept is played again only by the same game.
 
 let loaded = null;
 
@@ -23,14 +23,17 @@ export async function startGameModule({ startGame, compiled }, page) {
     await startGame({ page, instantiateWasm });
 }
 
-/** The game's .wasm, all here, compiled, and named by a hash of its bytes. */
+/** The game's .wasm, all here, compiled, and the name of the game it plays. */
 async function compiledGame() {
     const wasm = new URL('grimstep.wasm', import.meta.url);
     const response = await fetch(wasm, { credentials: 'same-origin' });
     if (!response.ok) {
         throw new Error(`${wasm.pathname}: ${response.status} ${response.statusText}`);
     }
-    const bytes = new Uint8Array(await response.arrayBuffer());
-    const identity = `${bytes.length.toString(16)}-${hashBytes(bytes).toString(16).padStart(8, '0')}`;
-    return { compiled: await WebAssembly.compile(bytes), identity };
+    const compiled = await WebAssembly.compile(await response.arrayBuffer());
+    const [name] = WebAssembly.Module.customSections(compiled, 'grimstep-game');
+    if (name === undefined) {
+        throw new Error(`${wasm.pathname} does not name its game`);
+    }
+    return { compiled, identity: new TextDecoder().decode(name) };
 }

@@ -38,8 +38,8 @@ const scope = siteScope(document.baseURI);
 
 const transcript = new Transcript(byId('earlier'), byId('log'), KEPT_SCREENS);
 const view = new View(transcript, (index, label) => game?.give('send', String(index + 1), echoOf(label)));
-const { game: keptGame, found } = KeptGame.open(
-    whereAllowed(() => window.sessionStorage),
+const { game: keptGame, found, foundOnSite } = KeptGame.open(
+    { tab: whereAllowed(() => window.sessionStorage), site: whereAllowed(() => window.localStorage) },
     scope,
 );
 let game = null;
@@ -102,10 +102,11 @@ const pageLoaded = new Promise((resolve) => {
     }
 });
 
-/** A game: a new one, or `replay` ({ lines, check }) of one kept, where the player left it. */
-async function play({ module, replay } = {}) {
-    // The control that started it goes: the focus moves on, to where the game is played.
-    const handingOver = [view.again, view.newGame].includes(document.activeElement);
+/**
+ * A game: a new one, or `replay` ({ lines, check }) of one kept, where the player left it.
+ * `handingOver`: whether the control that started it goes, the focus moving on to the game.
+ */
+async function play({ module, replay, handingOver = [view.again, view.newGame].includes(document.activeElement) } = {}) {
     game?.throwAway();
     transcript.clear();
     const thisGame = new Game({ page: pageSide(() => game === thisGame), transcript, kept: keptGame, replay });
@@ -199,6 +200,32 @@ function comeBack(module) {
     return true;
 }
 
+// The site's newest unfinished game, offered to a tab with none of its own: going on plays it
+// again as a reload does; starting afresh forgets it. Closed any other way (Escape), nothing is lost.
+const offer = byId('come-back');
+
+/** Offers to go on with the site's game where `module` plays it; else it is dropped, saying so once. */
+async function offerToGoOn(module) {
+    keptGame.keep({ ...foundOnSite, build: SITE_VERSION });
+    if (foundOnSite.identity !== module.identity) {
+        tell('The game kept from your last visit was played in an older version of GRIMSTEP, so a new game begins.');
+        play({ module }); // which forgets it
+        return;
+    }
+    await pageLoaded; // a screen reader ignores a dialog that opens in a page still loading
+    byId('come-back-words').textContent = foundOnSite.where;
+    view.setState('offer');
+    offer.returnValue = '';
+    offer.addEventListener(
+        'close',
+        () => play({ module, replay: offer.returnValue === 'afresh' ? undefined : foundOnSite, handingOver: true }),
+        { once: true },
+    );
+    offer.showModal();
+}
+byId('go-on').addEventListener('click', () => offer.close('go on'));
+byId('come-back-afresh').addEventListener('click', () => offer.close('afresh'));
+
 async function boot() {
     if (typeof WebAssembly !== 'object') {
         cannotStart('this browser runs no WebAssembly');
@@ -212,7 +239,7 @@ async function boot() {
     }
     // Older builds may go once no window plays them: not while this one comes back to one.
     const keep = () => workers !== null && keepTheSite(workers, scope, !playsABuildKeptApart(document.baseURI));
-    if (!hasGame) {
+    if (!hasGame && foundOnSite === null) {
         keep();
         play();
         return;
@@ -224,7 +251,10 @@ async function boot() {
         cannotStart(`it did not load (${error.message})`);
         return;
     }
-    if (comeBack(module)) {
+    if (!hasGame) {
+        keep();
+        offerToGoOn(module);
+    } else if (comeBack(module)) {
         keep();
     }
 }

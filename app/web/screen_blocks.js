@@ -99,3 +99,17 @@ export function screenBlocks(screen, { complaintLength, textLength, labelLengths
     blocks.push({ kind: 'options', text: optionLines.join(''), lines: optionLines, blank });
     return blocks;
 }
+
+/** How many words of a screen tell where a game is, for the offer to go on with it. */
+const WHERE_WORDS = 8;
+
+/**
+ * Where a screen (its blocks) is, in a few words: the first of its narration, or of a picture's
+ * description where the screen begins with one; none where it has neither.
+ */
+export function firstWords(blocks) {
+    const first = blocks.find((block) => block.kind === 'text' || block.kind === 'picture');
+    const words = (first?.description ?? first?.text ?? '').split(/\s+/).filter((word) => word !== '');
+    const shown = words.slice(0, WHERE_WORDS).join(' ');
+    return words.length > WHERE_WORDS ? `${shown}…` : shown;
+}

@@ -163,13 +163,14 @@ function settledIn(states) {
 export class PageSession {
     /** Opens the page in `tab` and waits until the game waits for the first time. */
     static async open(tab, url) {
-        const session = new PageSession(tab);
+        const session = new PageSession(tab, url);
         await session.load(() => tab.goto(url));
         return session;
     }
 
-    constructor(tab) {
+    constructor(tab, url) {
         this.tab = tab;
+        this.url = url;
         /** How many screens of this game were read so far. */
         this.screensRead = 0;
     }
@@ -196,10 +197,43 @@ export class PageSession {
         return this.load(() => this.tab.reload());
     }
 
-    /** A new game in the same tab: what the tab kept of this one goes first, and the page loads again. */
+    /**
+     * A new game in the same tab: what the tab kept of this one, and what the site kept for
+     * another day, go first, and the page loads again.
+     */
     async reloadAfresh() {
-        await this.tab.evaluate(() => sessionStorage.clear());
+        await this.tab.evaluate(() => {
+            sessionStorage.clear();
+            for (const key of Object.keys(localStorage).filter((key) => key.startsWith('grimstep kept game '))) {
+                localStorage.removeItem(key);
+            }
+        });
         return this.reload();
+    }
+
+    /**
+     * Closes the tab and opens the page in another of the same browser, as a player who closes
+     * it and comes back another day; returns that tab's session once the page offers to go on
+     * with a game, or plays.
+     */
+    async anotherDay() {
+        assert.deepEqual(this.problems, [], 'the page had problems');
+        const session = new PageSession(await this.tab.anotherTab(), this.url);
+        await session.tab.goto(this.url);
+        await session.tab.waitFor(() => {
+            const { dataset } = document.body;
+            return document.getElementById('come-back').open || (dataset.state === 'reading' && !('handOver' in dataset));
+        });
+        return session;
+    }
+
+    /** What the page offers as it opens: { where, focused } of the offer to go on, or null where it plays. */
+    offer() {
+        return this.tab.evaluate(() =>
+            document.getElementById('come-back').open
+                ? { where: document.getElementById('come-back-words').textContent, focused: document.activeElement.id }
+                : null,
+        );
     }
 
     /**

@@ -120,6 +120,7 @@ export class ChromiumTab {
         this.hasTouch = hasTouch;
         this.problems = [];
         this.closeContext = closeContext;
+        this.onlyFrom = onlyFrom;
         watchPage(page, this.problems, { onlyFrom, cancelled: CANCELLED });
     }
 
@@ -172,6 +173,18 @@ export class ChromiumTab {
         } else {
             await this.raw.mouse.click(x, y);
         }
+    }
+
+    /**
+     * Closes this tab and opens another of the same profile (its storage and workers), as a
+     * player who closes the site's tab and comes back to it; returns the tab now open.
+     */
+    async anotherTab() {
+        const page = await this.raw.context().newPage();
+        await this.raw.close();
+        const tab = await ChromiumTab.open(page, { onlyFrom: this.onlyFrom, hasTouch: this.hasTouch, closeContext: this.closeContext });
+        this.closeContext = false; // the new tab has it now
+        return tab;
     }
 
     async close() {

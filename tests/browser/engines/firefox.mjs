@@ -161,11 +161,8 @@ export async function launch({ onlyFrom, oneProfile = false } = {}) {
             const context = shared ?? (await browser.createBrowserContext());
             const ownContext = shared === null;
             try {
-                const page = await context.newPage();
-                await page.setViewport({ width, height, hasTouch: touch });
-                await page.evaluateOnNewDocument(reportRefusals);
                 const options = { display: display.name, keyboard, onlyFrom, hasTouch: touch, ownContext };
-                return new FirefoxTab(page, context, options);
+                return await FirefoxTab.open(context, { width, height }, options);
             } catch (error) {
                 if (ownContext) {
                     await context.close();
@@ -179,10 +176,19 @@ export async function launch({ onlyFrom, oneProfile = false } = {}) {
 
 /** A tab over a puppeteer Page in Firefox. */
 class FirefoxTab {
+    /** A new tab of `context`, its viewport `size`. */
+    static async open(context, { width, height }, options) {
+        const page = await context.newPage();
+        await page.setViewport({ width, height, hasTouch: options.hasTouch });
+        await page.evaluateOnNewDocument(reportRefusals);
+        return new FirefoxTab(page, context, options);
+    }
+
     /** `ownContext`: the tab's user context is its own, and closes with it. */
     constructor(page, context, { display, keyboard, onlyFrom, hasTouch, ownContext }) {
         this.engine = 'firefox';
         this.raw = page;
+        this.options = { display, keyboard, onlyFrom, hasTouch, ownContext, userContext: context };
         this.context = ownContext ? context : null;
         this.display = display;
         this.hasTouch = hasTouch;
@@ -267,6 +273,18 @@ class FirefoxTab {
 
     async pointerDownUp(x, y, { touch = false } = {}) {
         await (touch ? this.raw.touchscreen.tap(x, y) : this.raw.mouse.click(x, y));
+    }
+
+    /**
+     * Closes this tab and opens another of the same user context (its storage and workers), as a
+     * player who closes the site's tab and comes back to it; returns the tab now open.
+     */
+    async anotherTab() {
+        const { userContext, ...options } = this.options;
+        const tab = await FirefoxTab.open(userContext, this.raw.viewport(), options);
+        this.context = null; // the new tab closes it
+        await this.close();
+        return tab;
     }
 
     async close() {

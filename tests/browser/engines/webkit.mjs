@@ -274,6 +274,23 @@ class WebKitTab {
         ]);
     }
 
+    /**
+     * Closes this tab's window and opens another of the same automation session (which keeps the
+     * storage of its windows), as a player who closes the site's tab and comes back to it; returns
+     * the tab, now that window. The session ends with its last window: the new one opens first.
+     */
+    async anotherTab() {
+        const size = await this.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+        const { handle } = await this.webdriver.command('POST', '/window/new', { type: 'window' });
+        await this.webdriver.command('DELETE', '/window');
+        await this.webdriver.command('POST', '/window', { handle });
+        if (this.keyboard.owner === this) {
+            this.keyboard.owner = null; // another window now
+        }
+        await this.resize(size.width, size.height);
+        return this;
+    }
+
     /** Takes the last problems the page kept, ends the session, and stops the driver and its browser. */
     async close() {
         if (this.keyboard.owner === this) {

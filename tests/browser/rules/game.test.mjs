@@ -109,13 +109,13 @@ const SCOPE = 'https://games.example/';
 const send = (text) => ({ how: 'send', text, words: text });
 
 /** A game with its fakes, started (or `start`ed later, as a module that loads): `replay` of a kept game. */
-function aGame({ storage = new Storage(), replay, story = '' } = {}) {
-    const { game: kept, found } = KeptGame.open(storage, SCOPE);
+function aGame({ storage = new Storage(), site = new Storage(), replay, story = '' } = {}) {
+    const { game: kept, found } = KeptGame.open({ tab: storage, site }, SCOPE);
     kept.keep(found ?? { identity: 'game', build: 'b1' });
     const page = new FakePage();
     const transcript = new FakeTranscript();
     const game = new Game({ page, transcript, kept, replay: replay ?? (found && { lines: found.lines, check: found.check }) });
-    return { game, page, transcript, kept, storage, start: () => fakeModule(game, story) };
+    return { game, page, transcript, kept, storage, site, start: () => fakeModule(game, story) };
 }
 
 /** Plays `lines` into a fresh game and returns its storage, as a tab keeps it. */
@@ -137,7 +137,7 @@ test('lines given while the game loads are taken in order once it reads, and kep
     await settled();
     assert.deepEqual(transcript.shown, ['Title\n', '> 1', 'Got 1\n', '> 2', 'Got 2\n']);
     assert.equal(kept.length, 2);
-    assert.deepEqual(KeptGame.open(storage, SCOPE).found.lines, [send('1'), send('2')]);
+    assert.deepEqual(KeptGame.open({ tab: storage }, SCOPE).found.lines, [send('1'), send('2')]);
 });
 
 test('a kept game comes back first; what the player gave meanwhile follows it, and is kept after it', async () => {
@@ -151,7 +151,7 @@ test('a kept game comes back first; what the player gave meanwhile follows it, a
     assert.deepEqual(back.transcript.shown, ['Title\n', '> 1', 'Got 1\n', '> 2', 'Got 2\n', '> 3', 'Got 3\n', '> 4', 'Got 4\n']);
     assert.equal(back.transcript.heardFrom, 4, 'the game spoke up at the screen the player left, before the lines given');
     assert.deepEqual(
-        KeptGame.open(storage, SCOPE).found.lines.map((line) => line.text),
+        KeptGame.open({ tab: storage }, SCOPE).found.lines.map((line) => line.text),
         ['1', '2', '3', '4'],
     );
     assert.equal(back.page.state, 'reading', 'and waits for the next, not stuck');
@@ -190,9 +190,11 @@ test('the same lines played again pass the check, the end of the input included'
 
 test('at the final wait the game takes no line; the wait ends the game once, and the game is not kept', async (t) => {
     t.mock.timers.enable({ apis: ['setTimeout'] });
-    const { game, page, storage, start } = aGame();
+    const { game, page, storage, site, start } = aGame();
     start();
     game.give('send', '1');
+    await settled();
+    assert.notEqual(KeptGame.open({ site }, SCOPE).foundOnSite, null, 'the site keeps the game under way');
     game.give('end', '');
     await settled();
     assert.equal(page.endings.length, 1, 'the final wait began');
@@ -202,7 +204,8 @@ test('at the final wait the game takes no line; the wait ends the game once, and
     assert.deepEqual(page.overs, [], 'over only once the game has ended');
     t.mock.timers.tick(0);
     assert.deepEqual(page.overs, [{ how: 'click' }]);
-    assert.equal(KeptGame.open(storage, SCOPE).found, null, 'an ended game is not kept');
+    assert.equal(KeptGame.open({ tab: storage }, SCOPE).found, null, 'an ended game is not kept');
+    assert.equal(KeptGame.open({ site }, SCOPE).foundOnSite, null, 'nor offered another day');
     assert.equal(game.give('send', '3'), false, 'nor anything after it');
 });
 

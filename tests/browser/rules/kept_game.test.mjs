@@ -1,5 +1,7 @@
-// The game kept for a tab: keyed by the site's scope, taken back only in the version it was played
-// in, and never a reason for the game to stop when the storage is full, refused or holds nonsense.
+// The game kept for a tab, and the site's newest game kept for another day: keyed by the site's
+// scope, the site's named by the game it was played with and not by the build, forgotten with
+// the game that ends, and never a reason for the game to stop when a storage is full, refused or
+// holds nonsense.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -45,11 +47,11 @@ const lines = [
     { how: 'send', text: '2', words: '2. Nope.' },
     { how: 'end', text: '', words: '' },
 ];
-const PLAYED = { identity: 'game-1', build: 'v1' };
+const PLAYED = { id: 'a1', identity: 'game-1', build: 'v1' };
 
 /** A game kept in `storage` for the site at `scope`, played with PLAYED. */
-function keptIn(storage, scope = A) {
-    const { game } = KeptGame.open(storage, scope);
+function keptIn(storage, scope = A, site = null) {
+    const { game } = KeptGame.open({ tab: storage, site }, scope);
     game.keep(PLAYED);
     return game;
 }
@@ -61,8 +63,8 @@ test('a game comes back in its own scope, as it was sent, with the game and buil
         game.add(line);
     }
     game.noteShown(1234);
-    assert.deepEqual(KeptGame.open(storage, A).found, { ...PLAYED, lines, check: { lines: 3, shown: 1234 } });
-    assert.equal(KeptGame.open(storage, B).found, null, 'another copy on the origin keeps its own');
+    assert.deepEqual(KeptGame.open({ tab: storage }, A).found, { ...PLAYED, lines, check: { lines: 3, shown: 1234 } });
+    assert.equal(KeptGame.open({ tab: storage }, B).found, null, 'another copy on the origin keeps its own');
     assert.deepEqual(storage.keys, [keptGameKey(A)]);
 });
 
@@ -74,7 +76,7 @@ test('what the game showed is noted with how many lines it had taken, and a game
     game.add(lines[0]);
     game.noteShown(2);
     game.add(lines[1]);
-    assert.deepEqual(KeptGame.open(storage, A).found.check, { lines: 1, shown: 2 }, 'the check stays with its line count');
+    assert.deepEqual(KeptGame.open({ tab: storage }, A).found.check, { lines: 1, shown: 2 }, 'the check stays with its line count');
 });
 
 test('a dropped game is not kept', () => {
@@ -83,7 +85,7 @@ test('a dropped game is not kept', () => {
     game.add(lines[0]);
     game.drop();
     assert.equal(game.length, 0);
-    assert.equal(KeptGame.open(storage, A).found, null);
+    assert.equal(KeptGame.open({ tab: storage }, A).found, null);
 });
 
 test('storage full, refused or holding nonsense costs the place, never the game', () => {
@@ -91,14 +93,14 @@ test('storage full, refused or holding nonsense costs the place, never the game'
     const game = keptIn(full);
     game.add(lines[0]);
     assert.doesNotThrow(() => game.add({ how: 'send', text: 'x'.repeat(200), words: 'x' }));
-    assert.equal(KeptGame.open(full, A).found, null, 'what was kept went with it, not half of it');
+    assert.equal(KeptGame.open({ tab: full }, A).found, null, 'what was kept went with it, not half of it');
     assert.equal(game.length, 2, 'the game still counts its lines');
 
     const refused = new Storage({ refused: true });
     const kept = keptIn(refused);
     assert.doesNotThrow(() => kept.add(lines[0]));
     assert.doesNotThrow(() => kept.drop());
-    assert.equal(KeptGame.open(null, A).found, null, 'no storage at all');
+    assert.equal(KeptGame.open({}, A).found, null, 'no storage at all');
 
     const nonsenses = [
         '{',
@@ -110,7 +112,77 @@ test('storage full, refused or holding nonsense costs the place, never the game'
     for (const nonsense of nonsenses) {
         const storage = new Storage();
         storage.setItem(keptGameKey(A), nonsense);
-        assert.equal(KeptGame.open(storage, A).found, null, nonsense);
+        assert.equal(KeptGame.open({ tab: storage }, A).found, null, nonsense);
         assert.deepEqual(storage.keys, [], `${nonsense}: dropped`);
+    }
+});
+
+test("an old tab's game, kept before games had names, comes back all the same", () => {
+    const storage = new Storage();
+    storage.setItem(keptGameKey(A), JSON.stringify({ identity: 'game-1', build: 'v1', lines, check: null }));
+    const { game, found } = KeptGame.open({ tab: storage }, A);
+    assert.deepEqual(found.lines, lines);
+    game.keep(found);
+    game.add(lines[0]);
+    assert.match(KeptGame.open({ tab: storage }, A).found.id, /^[0-9a-f]{16}$/, 'named from now on');
+});
+
+/** Two tabs of one browser: each its own session storage, the site's local storage shared. */
+function twoTabs() {
+    const site = new Storage();
+    const tab = (id) => {
+        const { game } = KeptGame.open({ tab: new Storage(), site }, A);
+        game.keep({ id, identity: 'game-1', build: 'v1' });
+        return game;
+    };
+    return { site, one: tab('one'), two: tab('two'), offered: () => KeptGame.open({ site }, A).foundOnSite };
+}
+
+test('the site keeps its newest game where it is and what it showed, by the game it was played with, not by the build', () => {
+    const { site, one, offered } = twoTabs();
+    one.add(lines[0]);
+    one.noteShown(77, 'Your alarm clock rings');
+    assert.deepEqual(offered(), {
+        id: 'one',
+        identity: 'game-1',
+        lines: [lines[0]],
+        check: { lines: 1, shown: 77 },
+        where: 'Your alarm clock rings',
+    });
+    assert.equal(KeptGame.open({ site }, B).foundOnSite, null, 'another copy on the origin keeps its own');
+});
+
+test('the newest line sent, in whichever tab, decides which game is offered; ending a game forgets only that game', () => {
+    const { one, two, offered } = twoTabs();
+    one.add(lines[0]);
+    two.add(lines[0]);
+    assert.equal(offered().id, 'two');
+    one.add(lines[1]);
+    assert.equal(offered().id, 'one');
+    two.drop();
+    assert.equal(offered().id, 'one', "another tab's game stays offered");
+    one.drop();
+    assert.equal(offered(), null, 'an ended game is not offered');
+});
+
+test("a site's storage refused or full costs the game kept for another day, and nothing else", () => {
+    for (const site of [new Storage({ refused: true }), new Storage({ room: 120 })]) {
+        const tab = new Storage();
+        const game = keptIn(tab, A, site);
+        game.add(lines[0]);
+        game.add({ how: 'send', text: 'x'.repeat(200), words: 'x' });
+        assert.equal(KeptGame.open({ tab }, A).found.lines.length, 2, 'the tab keeps its place');
+        assert.deepEqual(site.refused ? [] : site.keys, [], 'no half of a game is left on the site');
+    }
+    const nonsenses = [
+        '{"id":"a","identity":"g","lines":[],"check":null,"where":""}', // no line sent: nothing to go on with
+        '{"id":"a","identity":"g","lines":[{"how":"send","text":"1","words":"1"}],"check":null}', // where it is untold
+        '{"identity":"g","lines":[{"how":"send","text":"1","words":"1"}],"check":null,"where":"x"}', // which game untold
+    ];
+    for (const nonsense of nonsenses) {
+        const site = new Storage();
+        site.setItem(keptGameKey(A), nonsense);
+        assert.equal(KeptGame.open({ site }, A).foundOnSite, null, nonsense);
+        assert.deepEqual(site.keys, [], `${nonsense}: dropped`);
     }
 });

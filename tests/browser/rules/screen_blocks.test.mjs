@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { columnsOf, screenBlocks, textBlocks, textOf } from '../../../app/web/screen_blocks.js';
+import { columnsOf, firstWords, screenBlocks, textBlocks, textOf } from '../../../app/web/screen_blocks.js';
 
 const COMPLAINT = "That's not how it works!\n";
 
@@ -110,4 +110,19 @@ test('bytes become text a character each, beyond the first thousands too', () =>
     assert.equal(text.length, bytes.length);
     assert.equal(text.charCodeAt(9_999), bytes[9_999]);
     assert.equal(textOf(Uint8Array.of(9, 10, 0xe9)), '\t\n\u00e9');
+});
+
+test('where a game is, for the offer to go on, is the first few words of its screen', () => {
+    const cases = [
+        { blocks: [{ kind: 'text', text: 'RING!\nThe alarm clock.\n' }], where: 'RING! The alarm clock.' },
+        {
+            blocks: [{ kind: 'complaint', text: 'Hey!\n' }, { kind: 'text', text: 'one two three four five six seven eight nine\n' }],
+            where: 'one two three four five six seven eight…',
+        },
+        { blocks: [{ kind: 'picture', text: '/\\\n', description: 'A crooked\troof.' }, { kind: 'text', text: 'Home.\n' }], where: 'A crooked roof.' },
+        { blocks: [{ kind: 'options', text: '1. Go\n' }], where: '' },
+    ];
+    for (const { blocks, where } of cases) {
+        assert.equal(firstWords(blocks), where);
+    }
 });
