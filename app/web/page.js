@@ -58,10 +58,13 @@ function tell(words) {
     byId('notice').textContent = words;
 }
 
+/** Whose game comes back: the tab's own, or the site's from another day. */
+let keptBy = 'for this tab';
+
 /** The game kept cannot come back: the page says so, and a new game begins (of `module`, where loaded). */
 function loseTheKeptGame(module) {
     keptGame.drop();
-    tell('The game kept for this tab was played in an older version of GRIMSTEP, so a new game begins.');
+    tell(`The game kept ${keptBy} was played in an older version of GRIMSTEP, so a new game begins.`);
     play({ module });
 }
 
@@ -186,8 +189,8 @@ byId('keep-playing').addEventListener('click', () => askToThrowAway.close());
  * begins, and the page says so. False when the page goes to that build.
  */
 function comeBack(module) {
+    keptGame.keep(found); // and the site's, where it is this game, goes with it if it is lost
     if (found.identity === module.identity) {
-        keptGame.keep(found);
         play({ module, replay: found });
         return true;
     }
@@ -207,9 +210,9 @@ const offer = byId('come-back');
 /** Offers to go on with the site's game where `module` plays it; else it is dropped, saying so once. */
 async function offerToGoOn(module) {
     keptGame.keep({ ...foundOnSite, build: SITE_VERSION });
+    keptBy = 'from your last visit';
     if (foundOnSite.identity !== module.identity) {
-        tell('The game kept from your last visit was played in an older version of GRIMSTEP, so a new game begins.');
-        play({ module }); // which forgets it
+        loseTheKeptGame(module);
         return;
     }
     await pageLoaded; // a screen reader ignores a dialog that opens in a page still loading

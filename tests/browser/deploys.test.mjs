@@ -21,6 +21,7 @@ import {
     keptFiles,
     NEW_WORD,
     OLD_WORD,
+    pageOnlyBuild,
     SECOND_SITE,
     siteVersion,
     temporaryFolder,
@@ -239,7 +240,7 @@ async function firstBuildInATab(t) {
  */
 async function anotherTabTakesTheSecond(browser, folder) {
     await deploy(SECOND_SITE, folder);
-    const b = await browser.newSession();
+    const b = await browser.newSession('', { afresh: true }); // a game goes on in the other tab
     if ((await playedBuild(b)) === 'first') {
         await updateSettled(b.tab);
         await loadUntil(b, 'second', 1);
@@ -354,4 +355,30 @@ test('a game kept in a build whose files are gone is dropped, and the page says 
     assert.deepEqual(await notice(), { role: 'status', shown: true, text: '' }, 'said once: the status empty again');
     await a.close();
     await b.close();
+});
+
+test('a game kept another day goes on in a build that changed the page alone; where the story changed, it is dropped, said once', async (t) => {
+    const { folder, browser, a } = await firstBuildInATab(t);
+    const before = await gameUnderWay(a);
+    const pageOnly = await pageOnlyBuild(FIRST_SITE, await temporaryFolder(t));
+    await deploy(pageOnly, folder);
+    assert.equal(await updateSettled(a.tab), true, 'the new build waits');
+
+    // The tab closed, another opens: no game of its own, it takes the new build, and offers.
+    let session = await a.anotherDay();
+    assert.equal(await session.tab.evaluate(async () => (await import('./version.js')).SITE_VERSION), await siteVersion(pageOnly));
+    assert.notEqual(await session.offer(), null, 'the game played in another build of the page is offered');
+    await session.press('Enter');
+    assert.deepEqual(await gameShown(session), before, 'and comes back where the player left it');
+
+    await deploy(SECOND_SITE, folder);
+    assert.equal(await updateSettled(session.tab), true, 'a build of another story waits');
+    session = await session.anotherDay();
+    const notice = () => session.tab.evaluate(() => document.getElementById('notice').textContent);
+    assert.equal(await session.offer(), null, 'a game of another story is not offered');
+    assert.equal(await notice(), 'The game kept from your last visit was played in an older version of GRIMSTEP, so a new game begins.');
+    assert.equal(await playedBuild(session), 'second', 'a new game, of the new story');
+    await session.reload();
+    assert.equal(await notice(), '', 'said once');
+    await session.close();
 });

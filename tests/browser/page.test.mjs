@@ -59,7 +59,7 @@ test('the page: a title, a main landmark with a heading, the icon, the manifest,
     });
     assert.match(page.note, /tap an option/);
     assert.match(page.note, /type its number and press Enter/);
-    assert.match(page.note, /Reloading the page, or coming back to it, goes on where you were; "New game" starts afresh/);
+    assert.match(page.note, /Reloading the page goes on where you were, and coming back another day offers to; "New game" starts afresh/);
     assert.doesNotMatch(page.note, /Ctrl/);
     assert.deepEqual(
         { ...page, note: undefined },

@@ -110,7 +110,7 @@ export async function openBrowser(t, folder = env.GRIMSTEP_SITE, serving = {}, e
     return {
         url: site.url,
         engine,
-        newSession: async (path = '') => PageSession.open(await browser.newTab(DESKTOP), site.url + path),
+        newSession: async (path = '', options = {}) => PageSession.open(await browser.newTab(DESKTOP), site.url + path, options),
         stopSite,
     };
 }
@@ -162,15 +162,21 @@ function settledIn(states) {
 
 export class PageSession {
     /** Opens the page in `tab` and waits until the game waits for the first time. */
-    static async open(tab, url) {
-        const session = new PageSession(tab, url);
+    /**
+     * Opens the page in `tab` and waits until the game waits for the first time. `afresh`: where
+     * the page offers to go on with a game of another tab or day, this tab's player starts
+     * afresh, at every load.
+     */
+    static async open(tab, url, { afresh = false } = {}) {
+        const session = new PageSession(tab, url, { afresh });
         await session.load(() => tab.goto(url));
         return session;
     }
 
-    constructor(tab, url) {
+    constructor(tab, url, { afresh = false } = {}) {
         this.tab = tab;
         this.url = url;
+        this.afresh = afresh;
         /** How many screens of this game were read so far. */
         this.screensRead = 0;
     }
@@ -188,6 +194,10 @@ export class PageSession {
     /** Loads the page (`how`: goto, reload) and waits for the game; notes the first screen's time. */
     async load(how) {
         await how();
+        if (this.afresh) {
+            await this.offered();
+            await this.tab.evaluate(() => document.getElementById('come-back').open && document.getElementById('come-back-afresh').click());
+        }
         this.screensRead = 0;
         this.firstWaitAt = await this.waitForGame();
     }
@@ -220,11 +230,16 @@ export class PageSession {
         assert.deepEqual(this.problems, [], 'the page had problems');
         const session = new PageSession(await this.tab.anotherTab(), this.url);
         await session.tab.goto(this.url);
-        await session.tab.waitFor(() => {
+        await session.offered();
+        return session;
+    }
+
+    /** Waits until the page offers to go on with a game, or plays. */
+    async offered() {
+        await this.tab.waitFor(() => {
             const { dataset } = document.body;
             return document.getElementById('come-back').open || (dataset.state === 'reading' && !('handOver' in dataset));
         });
-        return session;
     }
 
     /** What the page offers as it opens: { where, focused } of the offer to go on, or null where it plays. */

@@ -1,15 +1,21 @@
-// Two builds of the site, for the tests of updates: the web preset's, and the second build
-// (build_second_site.sh), whose first screen says "poking" where the first build's says "typing".
+// Builds of the site, for the tests of updates: the web preset's; the second build
+// (build_second_site.sh), whose first screen says "poking" where the first build's says "typing";
+// and the first with its page alone changed (pageOnlyBuild).
 // Deploying copies one build's files over a served folder, as an upload does; the page's service
 // worker and caches are read back from inside the page (a tab of engines/, or a playwright page).
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { access, copyFile, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { access, appendFile, copyFile, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { env } from 'node:process';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 
 import { WAIT_MS } from './page_session.mjs';
+
+const runFile = promisify(execFile);
 
 export const FIRST_SITE = env.GRIMSTEP_SITE;
 export const SECOND_SITE = env.GRIMSTEP_SECOND_SITE ?? resolve(FIRST_SITE, '../../web-next/build/web/site');
@@ -34,6 +40,26 @@ export async function deploy(site, folder, only = (name) => name !== undefined) 
     for (const name of (await readdir(site)).filter(only)) {
         await copyFile(join(site, name), join(folder, name));
     }
+}
+
+/**
+ * Writes into `folder` a build of the site in `site` in which the page alone changed (its style),
+ * the game not: its worker and version written afresh by the build's own script.
+ */
+export async function pageOnlyBuild(site, folder) {
+    await deploy(site, folder);
+    await appendFile(join(folder, 'style.css'), '\n/* the page alone changed */\n');
+    const kept = (await readdir(folder)).filter((name) => !['service-worker.js', 'version.js'].includes(name));
+    const web = fileURLToPath(new URL('../../app/web/', import.meta.url));
+    await runFile('cmake', [
+        `-DSITE=${folder}`,
+        `-DFILES=${kept.join(';')}`,
+        `-DTEMPLATE=${join(web, 'service-worker.js.in')}`,
+        `-DWORKER=${join(folder, 'service-worker.js')}`,
+        '-P',
+        join(web, 'write_service_worker.cmake'),
+    ], { timeout: WAIT_MS });
+    return folder;
 }
 
 /** What a worker does when a page asks it to take over, as the build writes it. */
