@@ -104,12 +104,14 @@ export function screenBlocks(screen, { complaintLength, textLength, labelLengths
 const WHERE_WORDS = 8;
 
 /**
- * Where a screen (its blocks) is, in a few words: the first of its narration, or of a picture's
- * description where the screen begins with one; none where it has neither.
+ * Where a screen (its blocks) is, in a few words: the first of its narration and its pictures'
+ * descriptions, as a screen reader reads them; none where it has neither.
  */
 export function firstWords(blocks) {
-    const first = blocks.find((block) => block.kind === 'text' || block.kind === 'picture');
-    const words = (first?.description ?? first?.text ?? '').split(/\s+/).filter((word) => word !== '');
+    const words = blocks
+        .filter((block) => block.kind === 'text' || block.kind === 'picture')
+        .flatMap((block) => (block.description ?? block.text).split(/\s+/))
+        .filter((word) => word !== '');
     const shown = words.slice(0, WHERE_WORDS).join(' ');
     return words.length > WHERE_WORDS ? `${shown}…` : shown;
 }

@@ -67,10 +67,16 @@ test('a game goes on another day where the player left it, to the same screens, 
     await session.close();
 });
 
-test('starting afresh forgets the game kept; a game finished is not offered, nor one never begun', async () => {
+test('Escape goes on; starting afresh forgets the game kept; a game finished is not offered, nor one never begun', async () => {
     let session = await browsers.newSession();
     const firstScreen = await screens(session);
     await send(session, 0, 2);
+    const played = await screens(session);
+
+    session = await session.anotherDay();
+    assert.notEqual(await session.offer(), null);
+    await session.press('Escape');
+    assert.deepEqual(await screens(session), played, 'the offer closed with Escape goes on, and loses nothing');
 
     session = await session.anotherDay();
     assert.notEqual(await session.offer(), null);

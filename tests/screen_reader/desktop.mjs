@@ -98,6 +98,8 @@ const FIREFOX_PREFS = {
     'browser.startup.page': 0,
     'browser.sessionstore.resume_from_crash': false,
     'browser.tabs.warnOnClose': false,
+    'browser.warnOnQuit': false,
+    'browser.warnOnQuitShortcut': false,
     'datareporting.policy.dataSubmissionEnabled': false,
     'datareporting.healthreport.uploadEnabled': false,
     'toolkit.telemetry.reportingpolicy.firstRun': false,
@@ -292,10 +294,10 @@ export class Desktop {
         }
     }
 
-    /** Firefox ESR on `url`, in a fresh profile; resolves once its window is shown. */
+    /** Firefox ESR on `url`, in this desktop's profile (fresh the first time); resolves once its window is shown. */
     async openFirefox(url) {
         const profile = join(this.dir, 'firefox-profile');
-        mkdirSync(profile);
+        mkdirSync(profile, { recursive: true });
         const prefs = Object.entries(FIREFOX_PREFS).map(
             ([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});`,
         );
@@ -316,6 +318,17 @@ export class Desktop {
         // Keys reach the page only while its window has the system's focus; with no window manager
         // on this display, the focus is given to the window directly.
         this.xdotool(['windowfocus', '--sync', this.firefoxWindow]);
+    }
+
+    /**
+     * Quits Firefox as a player does, Ctrl+Q, which writes what sites keep into the profile; the
+     * next openFirefox is another day's visit: no tab of before comes back (none is restored).
+     */
+    async quitFirefox() {
+        const firefox = this.firefox;
+        await this.press('ctrl+q');
+        await waitFor('Firefox to quit', () => firefox.exitCode !== null || firefox.signalCode !== null, { timeout: 30000 });
+        this.children.splice(this.children.indexOf(firefox), 1);
     }
 
     xdotool(args) {

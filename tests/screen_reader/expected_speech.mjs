@@ -29,19 +29,7 @@ export function spokenScreen(screen, scene, pictures, scenes = everyScene()) {
     }
     const complaint = screen.slice(0, screen.length - own.length);
     const lines = own.split('\n').slice(0, -1);
-    const text = lines.slice(0, -3);
-    const strokes = [];
-    const spoken = [];
-    for (let at = 0; at < text.length; ) {
-        const picture = pictures.find((p) => p.scene === scene && p.firstLine === at);
-        if (picture === undefined) {
-            spoken.push(text[at++]);
-            continue;
-        }
-        spoken.push(picture.description);
-        strokes.push(...text.slice(at, at + picture.lineCount));
-        at += picture.lineCount;
-    }
+    const { spoken, strokes } = sceneText(scene, pictures, scenes);
     const parts = [];
     if (complaint !== '') {
         parts.push({ label: `complaint "${complaint.trim()}"`, words: wordsOf(complaint) });
@@ -55,6 +43,33 @@ export function spokenScreen(screen, scene, pictures, scenes = everyScene()) {
         }),
     });
     return { parts: parts.filter((part) => part.words.length > 0), strokes };
+}
+
+/** A scene's text as spoken (each picture's description in its drawing's place), by line, and its strokes. */
+function sceneText(scene, pictures, scenes) {
+    const text = scenes[scene - 1].split('\n').slice(0, -4);
+    const strokes = [];
+    const spoken = [];
+    for (let at = 0; at < text.length; ) {
+        const picture = pictures.find((p) => p.scene === scene && p.firstLine === at);
+        if (picture === undefined) {
+            spoken.push(text[at++]);
+            continue;
+        }
+        spoken.push(picture.description);
+        strokes.push(...text.slice(at, at + picture.lineCount));
+        at += picture.lineCount;
+    }
+    return { spoken, strokes };
+}
+
+/** The offer to go on with a game left at `scene`: where that was (its first eight words), and its button. */
+export function offerToGoOn(scene, pictures, scenes = everyScene()) {
+    const words = sceneText(scene, pictures, scenes).spoken.join(' ').split(/\s+/).filter((word) => word !== '');
+    return [
+        { label: 'where the game was left', words: wordsOf(`Last time you got as far as: ${words.slice(0, 8).join(' ')}`) },
+        { label: '"Go on where you left off"', words: wordsOf('Go on where you left off') },
+    ];
 }
 
 /** The complaint a refused reply brings, as tests/replies/invalid_and_non_numeric.out shows it. */

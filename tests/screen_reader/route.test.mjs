@@ -5,7 +5,9 @@
 // screen again; the farewell, "The game is over" and "Play again" once each, in that order. The
 // player waits for the speech to end before typing on, as one who listens to every word does (a
 // key cuts the speech off). A reload in the middle of the game comes back to the screen the
-// player was at, which alone is heard, not the game again; "New game" then starts afresh. The route
+// player was at, which alone is heard, not the game again; so does another day (Firefox quit and
+// opened again), once the offer to go on, heard with where the game was, is taken by keyboard;
+// "New game" then starts afresh. The route
 // is played twice, the page reloaded between, so that a pass is not one run's luck. What else is
 // heard (Orca's own words, the reply echoed, the question before a new game) is not held.
 import assert from 'node:assert/strict';
@@ -16,6 +18,7 @@ import { everyScene, pictureMarks } from '../support/expected_screens.mjs';
 import { Desktop } from './desktop.mjs';
 import {
     farewellPrompt,
+    offerToGoOn,
     refusedComplaint,
     spokenScreen,
     wordsOf,
@@ -39,6 +42,8 @@ const ROUTE = [
     { type: '1 1 1 3', shows: [2, 3, 6, 7] }, // a long screen, then the window's picture
     { type: '1 2 2', shows: [6, 8, 9] }, // back to the room, the desk's note, the breakfast drawn
     { key: 'F5', shows: [9] }, // a reload: back at the breakfast, and only it is heard
+    { does: 'another day', shows: ['offer 9'] }, // Firefox quit and opened again: the offer to go on
+    { key: 'Return', shows: [9] }, // "Go on where you left off": back at the breakfast, and only it is heard
     { key: ['shift+Tab', 'shift+Tab', 'shift+Tab'], shows: [] }, // from the typed line back to the first option
     { key: 'Return', shows: [11], firstHeard: true }, // chosen on its button: the new screen, nothing of the button before it
     { key: ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Return', 'Return'], shows: [1] }, // past the chosen button, the new options and the line to "New game", then "Start afresh"
@@ -61,6 +66,8 @@ function expectedOf(step) {
             pending = complaint;
         } else if (shown === 'farewell') {
             parts.push({ label: 'the farewell', words: wordsOf(farewell) });
+        } else if (String(shown).startsWith('offer ')) {
+            parts.push(...offerToGoOn(Number(shown.split(' ')[1]), pictures, scenes));
         } else if (shown === 'over') {
             parts.push({ label: '"The game is over"', words: wordsOf('The game is over') });
             parts.push({ label: '"Play again"', words: wordsOf('Play again') });
@@ -100,7 +107,10 @@ test('Orca in Firefox speaks every screen of the route once, whole, in order, an
         for (const step of ROUTE) {
             const mark = speech.mark();
             let what = step.does;
-            if (step.does !== undefined) {
+            if (step.does === 'another day') {
+                await desktop.quitFirefox();
+                await desktop.openFirefox(server.url);
+            } else if (step.does !== undefined) {
                 if (run === 1) {
                     await desktop.openFirefox(server.url);
                 } else {

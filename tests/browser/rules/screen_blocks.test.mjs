@@ -119,7 +119,14 @@ test('where a game is, for the offer to go on, is the first few words of its scr
             blocks: [{ kind: 'complaint', text: 'Hey!\n' }, { kind: 'text', text: 'one two three four five six seven eight nine\n' }],
             where: 'one two three four five six seven eight…',
         },
-        { blocks: [{ kind: 'picture', text: '/\\\n', description: 'A crooked\troof.' }, { kind: 'text', text: 'Home.\n' }], where: 'A crooked roof.' },
+        {
+            blocks: [
+                { kind: 'text', text: '\n' },
+                { kind: 'picture', text: '/\\\n', description: 'A crooked\troof.' },
+                { kind: 'text', text: 'Home sweet home, I guess, sort of!\n' },
+            ],
+            where: 'A crooked roof. Home sweet home, I guess,…',
+        },
         { blocks: [{ kind: 'options', text: '1. Go\n' }], where: '' },
     ];
     for (const { blocks, where } of cases) {
