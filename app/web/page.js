@@ -96,14 +96,22 @@ function pageSide(current) {
     };
 }
 
-/** Once the page has loaded whole: a screen reader ignores what changes in a page still loading. */
+/** Resolves at the page's next frame; at once where the page is hidden, which draws no frames. */
+const nextFrame = () => (document.hidden ? Promise.resolve() : new Promise((resolve) => requestAnimationFrame(resolve)));
+
+/**
+ * Once a screen reader knows that the page has loaded: it ignores what changes, and where the
+ * focus goes, in a page still loading, and the browser tells it at a frame after the load.
+ */
 const pageLoaded = new Promise((resolve) => {
     if (document.readyState === 'complete') {
         resolve();
     } else {
         window.addEventListener('load', resolve, { once: true });
     }
-});
+})
+    .then(nextFrame)
+    .then(nextFrame);
 
 /**
  * A game: a new one, or `replay` ({ lines, check }) of one kept, where the player left it.
@@ -215,7 +223,7 @@ async function offerToGoOn(module) {
         loseTheKeptGame(module);
         return;
     }
-    await pageLoaded; // a screen reader ignores a dialog that opens in a page still loading
+    await pageLoaded; // the focus moves into the offer where a screen reader follows it
     byId('come-back-words').textContent = foundOnSite.where;
     view.setState('offer');
     offer.returnValue = '';

@@ -63,13 +63,15 @@ function sceneText(scene, pictures, scenes) {
     return { spoken, strokes };
 }
 
-/** The offer to go on with a game left at `scene`: where that was (its first eight words), and its button. */
+/**
+ * The offer to go on with a game left at `scene`: its button "Go on where you left off", with
+ * where that was (the first eight words of the scene) as its description, after a few words of the
+ * screen reader's own (its role). The button alone may be heard again, with the dialog's text.
+ */
 export function offerToGoOn(scene, pictures, scenes = everyScene()) {
     const words = sceneText(scene, pictures, scenes).spoken.join(' ').split(/\s+/).filter((word) => word !== '');
-    return [
-        { label: 'where the game was left', words: wordsOf(`Last time you got as far as: ${words.slice(0, 8).join(' ')}`) },
-        { label: '"Go on where you left off"', words: wordsOf('Go on where you left off') },
-    ];
+    const where = wordsOf(`Last time you got as far as: ${words.slice(0, 8).join(' ')}`);
+    return [{ label: '"Go on where you left off", and where', words: [...wordsOf('Go on where you left off'), { blank: 3 }, ...where] }];
 }
 
 /** The complaint a refused reply brings, as tests/replies/invalid_and_non_numeric.out shows it. */
