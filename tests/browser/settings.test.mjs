@@ -19,8 +19,8 @@ import { after, before, test } from 'node:test';
 import { pictureMarks } from '../support/expected_screens.mjs';
 import { DESKTOP, ENGINE, FAREWELL, openBrowsers, PHONES, shownScreens, WAIT_MS } from './page_session.mjs';
 
-/** Why a test of what only Chromium emulates is skipped elsewhere, or false in Chromium. */
-const CHROMIUM_ONLY = ENGINE !== 'chromium' && 'only Chromium here emulates the system’s colours';
+/** Why a test of what only Chromium does here (`what`) is skipped elsewhere, or false in Chromium. */
+const chromiumOnly = (what) => ENGINE !== 'chromium' && `only Chromium here ${what}`;
 /** The smallest a picture's text is drawn, in CSS px (pictures.js): smaller, it scrolls in its box instead. */
 const SMALLEST_PICTURE_TEXT = '4px';
 
@@ -429,7 +429,7 @@ test('nothing on the page moves: no transition, no animation, no smooth scrollin
     await session.close();
 });
 
-test('in forced colours the page is drawn in the system’s colours, whatever look and contrast are chosen', { skip: CHROMIUM_ONLY }, async () => {
+test('in forced colours the page is drawn in the system’s colours, whatever look and contrast are chosen', { skip: chromiumOnly('emulates forced colours') }, async () => {
     const session = await browsers.newSession();
     const { tab } = session;
     await session.page.emulateMedia({ forcedColors: 'active' });
@@ -465,7 +465,7 @@ test('in forced colours the page is drawn in the system’s colours, whatever lo
     await session.close();
 });
 
-test('where the settings’ script did not run, the game plays all the same, without the settings', { skip: CHROMIUM_ONLY }, async () => {
+test('where the settings’ script did not run, the game plays all the same, without the settings', { skip: chromiumOnly('blocks a request') }, async () => {
     const context = await browsers.newContext();
     const page = await context.newPage();
     await page.route('**/look.js', (route) => route.abort());
