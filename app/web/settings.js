@@ -3,11 +3,11 @@
 // opens them, as a disclosure does; Escape inside closes them and gives the focus back to the
 // button. Nothing here moves the focus otherwise: the game's own rules of where the focus goes
 // (view.js) hold whether the settings are open or not. The choices themselves are look.js's,
-// which applied them before the first paint.
-import { fitPictures } from './pictures.js';
+// which applied them before the first paint. A new text size changes the log's width too (its
+// measure and margins are in the text's units), at which pictures.js fits the pictures again.
 
-/** Wires the settings in `tools` (the tools bar); `transcript` holds the pictures to fit again as the text size changes. */
-export function wireSettings(tools, transcript) {
+/** Wires the settings in `tools`, the tools bar. */
+export function wireSettings(tools) {
     const look = window.grimstepLook;
     const button = tools.querySelector('#settings-button');
     const panel = tools.querySelector('#settings');
@@ -23,12 +23,7 @@ export function wireSettings(tools, transcript) {
         panel.querySelector(`input[name="${setting}"][value="${value}"]`).checked = true;
     }
     button.addEventListener('click', () => show(panel.hidden));
-    panel.addEventListener('change', ({ target }) => {
-        look.choose(target.name, target.value);
-        if (target.name === 'textSize') {
-            fitPictures(transcript); // its width may be the same: the pictures' text is not
-        }
-    });
+    panel.addEventListener('change', ({ target }) => look.choose(target.name, target.value));
     tools.addEventListener('keydown', (event) => {
         if (event.key === 'Escape' && !panel.hidden && !event.defaultPrevented) {
             event.preventDefault();
