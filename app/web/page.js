@@ -46,7 +46,7 @@ const { game: keptGame, found } = KeptGame.open(
 );
 let game = null;
 fitPicturesAtEveryWidth(byId('transcript'));
-wireSettings(byId('tools'));
+wireSettings(byId('tools'), byId('transcript'));
 
 /** Says in words why there is no game, in place of the game. */
 function cannotStart(why) {
