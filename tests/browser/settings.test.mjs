@@ -143,10 +143,24 @@ async function openSettings(tab) {
     }
 }
 
-/** Chooses `value` of `setting` with a pointer, as a player does, and waits until the page took it. */
-async function choose(tab, setting, value) {
-    await openSettings(tab);
-    await tab.click(`#settings input[name="${setting}"][value="${value}"]`);
+/**
+ * Chooses `value` of `setting` as a player does, with a pointer or with `keys` (Space on the
+ * choice, which needs no place on the screen: a reload can still be putting the page back where
+ * it was), and waits until the page took it.
+ */
+async function choose(tab, setting, value, { keys = false } = {}) {
+    const choice = `#settings input[name="${setting}"][value="${value}"]`;
+    if (keys) {
+        if (await tab.evaluate(() => document.getElementById('settings').hidden)) {
+            await tab.focus('#settings-button');
+            await tab.press('Enter');
+        }
+        await tab.focus(choice);
+        await tab.press(' ');
+    } else {
+        await openSettings(tab);
+        await tab.click(choice);
+    }
     await tab.waitFor(([name, wanted]) => window.grimstepLook.choices[name] === wanted, [setting, value]);
 }
 
@@ -348,7 +362,7 @@ for (const [name, size] of [['the narrowest phone', PHONES['320 by 568']], ['a d
         const textSizes = ['200', '100', '175', '125'];
         const loaded = {};
         for (const textSize of textSizes) {
-            await choose(tab, 'textSize', textSize);
+            await choose(tab, 'textSize', textSize, { keys: true });
             await session.reload();
             loaded[textSize] = (await drawn(tab)).pictures;
             assert.equal(loaded[textSize].length, 1, 'the title screen shows its banner');
@@ -356,7 +370,7 @@ for (const [name, size] of [['the narrowest phone', PHONES['320 by 568']], ['a d
         }
         // Changed in place, from each size to the next: drawn as the page loaded at that size draws it.
         for (const textSize of textSizes) {
-            await choose(tab, 'textSize', textSize);
+            await choose(tab, 'textSize', textSize, { keys: true });
             const wanted = loaded[textSize][0].fontSize;
             await tab.waitFor(
                 (fontSize) => getComputedStyle(document.querySelector('#transcript .newest .picture pre')).fontSize === fontSize,
