@@ -3,13 +3,15 @@
 // the newest screen are the buttons under it, and the typed line under those sends what the player
 // types, as a terminal in line mode does. This boots and wires: one game at a time (game.js), what
 // shows and where the focus is (view.js), the final wait (final_wait.js), the game's module
-// (game_module.js), new builds (updates.js) and the player's place, kept for the tab (kept_game.js).
+// (game_module.js), new builds (updates.js), the player's place, kept for the tab (kept_game.js),
+// and the settings (settings.js).
 import { waitForEnding } from './final_wait.js';
 import { Game } from './game.js';
 import { loadGameModule, startGameModule } from './game_module.js';
 import { KeptGame } from './kept_game.js';
 import { fitPicturesAtEveryWidth } from './pictures.js';
 import { echoOf, lineKeyAction } from './replies.js';
+import { wireSettings } from './settings.js';
 import { Transcript } from './transcript.js';
 import { buildFolder, keepTheSite, playsABuildKeptApart, siteScope, takeNewBuild } from './updates.js';
 import { SITE_VERSION } from './version.js';
@@ -44,6 +46,7 @@ const { game: keptGame, found, foundOnSite } = KeptGame.open(
 );
 let game = null;
 fitPicturesAtEveryWidth(byId('transcript'));
+wireSettings(byId('tools'), byId('transcript'));
 
 /** Says in words why there is no game, in place of the game. */
 function cannotStart(why) {

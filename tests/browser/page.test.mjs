@@ -135,7 +135,7 @@ test('what is typed while the game loads is taken once it can, in the order give
         const session = await aSession();
         const { page } = session;
         const release = await reloadHeldBack(page);
-        await page.waitForFunction(() => document.body.dataset.state === 'playing', null, { timeout: WAIT_MS });
+        await page.waitForFunction(() => document.body?.dataset.state === 'playing', null, { timeout: WAIT_MS });
         for (const line of ['4', '1']) {
             await page.locator('#line').fill(line);
             await page.locator('#line').press('Enter');
@@ -158,7 +158,7 @@ test('what is typed while the game loads is taken once it can, in the order give
         const { page } = session;
         await session.sendLine('1 1');
         const release = await reloadHeldBack(page);
-        await page.waitForFunction(() => document.body.dataset.state === 'starting', null, { timeout: WAIT_MS });
+        await page.waitForFunction(() => document.body?.dataset.state === 'starting', null, { timeout: WAIT_MS });
         const offered = await page.evaluate(() => ['reply', 'choices'].filter((id) => !document.getElementById(id).hidden));
         assert.deepEqual(offered, [], 'no control to act on yet');
         release();

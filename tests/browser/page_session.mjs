@@ -50,12 +50,13 @@ export function linesOf(replies) {
 }
 
 /**
- * The engine of this run and the site served on 127.0.0.1: sessions in tabs of their own, each of
- * a size and touch (DESKTOP, PHONES); `close` stops the browser and the site, failed or not. In
- * Chromium, `newContext` gives a bare playwright context too, with playwright's `options`.
+ * The engine of this run and the site (or another built site, in `folder`) served on 127.0.0.1:
+ * sessions in tabs of their own, each of a size and touch (DESKTOP, PHONES); `close` stops the
+ * browser and the site, failed or not. In Chromium, `newContext` gives a bare playwright context
+ * too, with playwright's `options`.
  */
-export async function openBrowsers(engine = ENGINE) {
-    const site = await serveSite(env.GRIMSTEP_SITE);
+export async function openBrowsers(engine = ENGINE, folder = env.GRIMSTEP_SITE) {
+    const site = await serveSite(folder);
     let browser;
     try {
         browser = await launchEngine(engine, { onlyFrom: site.url });

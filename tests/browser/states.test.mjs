@@ -13,14 +13,27 @@ const CONTROLS = {
     'new game': '#new-game',
     'farewell control': '#end',
     'play again': '#again',
+    settings: '#settings-button',
+    'settings choices': '#settings input',
 };
 
-/** In each state, reached in this order, the controls that can act, and the one that has the focus. */
+/**
+ * In each state, reached in this order, the controls that can act, and the one that has the focus.
+ * The settings are there in every state (at the farewell, pressing them is a key or a click, which
+ * ends the wait as any other does).
+ */
 const STATES = [
-    { state: 'reading', at: 'the first screen', acting: ['options', 'typed line'], focused: 'typed line' },
-    { state: 'reading', at: 'a reply on', acting: ['options', 'typed line', 'new game'], focused: 'typed line' },
-    { state: 'key', at: 'the farewell', acting: ['farewell control'], focused: 'farewell control' },
-    { state: 'over', at: 'the end', acting: ['play again'], focused: 'play again' },
+    { state: 'reading', at: 'the first screen', acting: ['options', 'typed line', 'settings'], focused: 'typed line' },
+    { state: 'reading', at: 'a reply on', acting: ['options', 'typed line', 'new game', 'settings'], focused: 'typed line' },
+    {
+        state: 'reading',
+        at: 'the settings opened',
+        acting: ['options', 'typed line', 'new game', 'settings', 'settings choices'],
+        focused: 'settings',
+    },
+    { state: 'reading', at: 'the settings closed', acting: ['options', 'typed line', 'new game', 'settings'], focused: 'settings' },
+    { state: 'key', at: 'the farewell', acting: ['farewell control', 'settings'], focused: 'farewell control' },
+    { state: 'over', at: 'the end', acting: ['play again', 'settings'], focused: 'play again' },
 ];
 
 let browsers;
@@ -73,6 +86,12 @@ test('in each state only what can act is shown, focusable and heard, and it has 
     const reach = {
         'the first screen': async () => session.newScreens(),
         'a reply on': async () => session.sendLine('1'),
+        // By keyboard: the settings' button keeps the focus as they open, and has it back as they close.
+        'the settings opened': async () => {
+            await session.tab.focus('#settings-button');
+            await session.tab.press('Enter');
+        },
+        'the settings closed': async () => session.tab.press('Escape'),
         // The title screen is two choices on; its third option ends the game.
         'the farewell': async () => {
             await session.sendLine('1 3');
