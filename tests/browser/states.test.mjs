@@ -13,14 +13,23 @@ const CONTROLS = {
     'new game': '#new-game',
     'farewell control': '#end',
     'play again': '#again',
+    'save the transcript': '#save-transcript',
 };
 
-/** In each state, reached in this order, the controls that can act, and the one that has the focus. */
+/**
+ * In each state, reached in this order, the controls that can act, and the one that has the focus.
+ * The tools bar's can act in every state.
+ */
 const STATES = [
-    { state: 'reading', at: 'the first screen', acting: ['options', 'typed line'], focused: 'typed line' },
-    { state: 'reading', at: 'a reply on', acting: ['options', 'typed line', 'new game'], focused: 'typed line' },
-    { state: 'key', at: 'the farewell', acting: ['farewell control'], focused: 'farewell control' },
-    { state: 'over', at: 'the end', acting: ['play again'], focused: 'play again' },
+    { state: 'reading', at: 'the first screen', acting: ['options', 'typed line', 'save the transcript'], focused: 'typed line' },
+    {
+        state: 'reading',
+        at: 'a reply on',
+        acting: ['options', 'typed line', 'new game', 'save the transcript'],
+        focused: 'typed line',
+    },
+    { state: 'key', at: 'the farewell', acting: ['farewell control', 'save the transcript'], focused: 'farewell control' },
+    { state: 'over', at: 'the end', acting: ['play again', 'save the transcript'], focused: 'play again' },
 ];
 
 let browsers;
