@@ -2,7 +2,8 @@
 // tests/replies, played in the page and saved, is that file's expected output with each line sent
 // echoed where the game read it; a chosen option echoes the number it sends; the end of the input
 // echoes nothing. It saves at every wait (the final one goes on), after a reload with the kept
-// lines echoed in place, and in a sandboxed frame that refuses downloads it offers the text to copy.
+// lines echoed in place, offline, and in a sandboxed frame that refuses downloads it offers the
+// text to copy.
 //
 // The echoes' places are the points where the test sent each line: it sends one only when the game
 // waits for one, with every screen shown so far checked against the expected output, so a line's
@@ -25,6 +26,7 @@ import {
     escaped,
     expectedOutput,
     linesOf,
+    openBrowser,
     openBrowsers,
     PHONES,
     shownScreens,
@@ -89,6 +91,19 @@ async function save(session) {
     const index = await tab.evaluate(() => window.savedFiles.length);
     let downloaded = null;
     if (ENGINE === 'chromium') {
+    test('after one visit, with the server stopped, the transcript saves all the same', async (t) => {
+        const browser = await openBrowser(t);
+        const session = await browser.newSession();
+        await session.page.evaluate(() => navigator.serviceWorker.ready.then(() => caches.keys()));
+        await browser.stopSite();
+        await session.reload();
+        session.problems.length = 0; // a reload that asks the stopped server whether the worker changed fails
+        const played = await Played.begin(session, 'best_route_to_the_credits');
+        await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(0, 2));
+        assertSaved(await save(session), played.transcript, 'offline');
+        await session.close();
+    });
+
         const download = session.page.waitForEvent('download', { timeout: WAIT_MS });
         await session.choose('#save-transcript');
         downloaded = await download;
