@@ -91,19 +91,6 @@ async function save(session) {
     const index = await tab.evaluate(() => window.savedFiles.length);
     let downloaded = null;
     if (ENGINE === 'chromium') {
-    test('after one visit, with the server stopped, the transcript saves all the same', async (t) => {
-        const browser = await openBrowser(t);
-        const session = await browser.newSession();
-        await session.page.evaluate(() => navigator.serviceWorker.ready.then(() => caches.keys()));
-        await browser.stopSite();
-        await session.reload();
-        session.problems.length = 0; // a reload that asks the stopped server whether the worker changed fails
-        const played = await Played.begin(session, 'best_route_to_the_credits');
-        await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(0, 2));
-        assertSaved(await save(session), played.transcript, 'offline');
-        await session.close();
-    });
-
         const download = session.page.waitForEvent('download', { timeout: WAIT_MS });
         await session.choose('#save-transcript');
         downloaded = await download;
@@ -245,6 +232,19 @@ test('after a reload the lines kept are echoed in place, and the game saves on t
 });
 
 if (ENGINE === 'chromium') {
+    test('after one visit, with the server stopped, the transcript saves all the same', async (t) => {
+        const browser = await openBrowser(t);
+        const session = await browser.newSession();
+        await session.page.evaluate(() => navigator.serviceWorker.ready.then(() => caches.keys()));
+        await browser.stopSite();
+        await session.reload();
+        session.problems.length = 0; // a reload that asks the stopped server whether the worker changed fails
+        const played = await Played.begin(session, 'best_route_to_the_credits');
+        await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(0, 2));
+        assertSaved(await save(session), played.transcript, 'offline');
+        await session.close();
+    });
+
     test('in a sandboxed frame that refuses downloads, the page says so and offers the text, selected, to copy', async (t) => {
         const context = await browsers.newContext();
         await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: browsers.url.slice(0, -1) });
