@@ -7,10 +7,12 @@ import { endsTheWait } from './replies.js';
 /**
  * Resolves with how the wait ended: 'key', 'tap' or 'click'. `document`: where keys and clicks
  * arrive; `root`: where a finger lifts; `since`: the page's clock at the wait's start; `signal`:
- * aborts the wait, for a game thrown away. What the ending key or tap does next is taken care of
- * as it ends the wait, before anything else can reach the page.
+ * aborts the wait, for a game thrown away; `tools`: the page's own tools, as a terminal's menu is
+ * no key for the game: a click or tap on them, and keys typed in their text, end nothing. What
+ * the ending key or tap does next is taken care of as it ends the wait, before anything else can
+ * reach the page.
  */
-export function waitForEnding(document, root, since, signal) {
+export function waitForEnding(document, root, since, signal, tools = null) {
     return new Promise((resolve) => {
         const listening = new AbortController();
         signal.addEventListener('abort', () => listening.abort(), { once: true });
@@ -31,7 +33,7 @@ export function waitForEnding(document, root, since, signal) {
         document.addEventListener(
             'keydown',
             (event) => {
-                if (endsTheWait(event)) {
+                if (endsTheWait(event) && !onTheTools(tools, event)) {
                     event.preventDefault(); // nor types, nor presses a button
                     ended(event, 'key');
                 }
@@ -40,16 +42,26 @@ export function waitForEnding(document, root, since, signal) {
         );
         // A tap ends it when the finger lifts, anywhere on the page (some phones send no click
         // for a tap on plain text), but not when the finger scrolls instead.
-        root.addEventListener('pointerup', (event) => ended(event, 'tap'), options);
+        root.addEventListener('pointerup', (event) => onTheTools(tools, event) || ended(event, 'tap'), options);
         document.addEventListener(
             'click',
             (event) => {
-                event.preventDefault();
-                ended(event, 'click');
+                if (!onTheTools(tools, event)) {
+                    event.preventDefault();
+                    ended(event, 'click');
+                }
             },
             options,
         );
     });
+}
+
+/** Whether `event` is the tools' own: a pointer's or a click on them, or a key in their text fields. */
+function onTheTools(tools, event) {
+    if (tools === null || !tools.contains(event.target)) {
+        return false;
+    }
+    return event.type !== 'keydown' || event.target.matches('textarea, input');
 }
 
 /**

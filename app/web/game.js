@@ -7,7 +7,9 @@
 //
 // Whatever the player does, whenever: a line typed or an option chosen while the game loads,
 // while it replays the kept lines or while it pauses is held, and the game takes it after the
-// kept lines, in the order given. What the game takes, in its order, is what is kept.
+// kept lines, in the order given. What the game takes, in its order, is what is kept, and is
+// echoed in the copy of the game as a console shows it.
+import { ConsoleCopy } from './console_copy.js';
 import { SentLines } from './replies.js';
 import { firstWords, screenBlocks, textOf } from './screen_blocks.js';
 
@@ -29,6 +31,7 @@ export class Game {
     #kept;
     #abort = new AbortController();
     #sent = new SentLines();
+    #copy = new ConsoleCopy();
     #given = []; // lines the player gave that the game has not taken yet, in the order given
     #replaying; // the kept lines not sent again yet
     #check; // what the kept game showed after how many lines: { lines, shown }, or null
@@ -61,6 +64,11 @@ export class Game {
     /** Aborts when the game is thrown away: its listeners and timers go with it. */
     get signal() {
         return this.#abort.signal;
+    }
+
+    /** The game so far as a console shows it, its lines echoed where it took them. */
+    get consoleCopy() {
+        return this.#copy;
     }
 
     get thrownAway() {
@@ -101,7 +109,9 @@ export class Game {
             return;
         }
         this.#shown = hashBytes(bytes, this.#shown);
-        const blocks = screenBlocks(textOf(bytes), { complaintLength, textLength, labelLengths, pictures });
+        const text = textOf(bytes);
+        this.#copy.wrote(text);
+        const blocks = screenBlocks(text, { complaintLength, textLength, labelLengths, pictures });
         this.#transcript.addScreen(blocks);
         this.#where = firstWords(blocks);
         const options = blocks.at(-1);
@@ -116,7 +126,9 @@ export class Game {
             return;
         }
         this.#shown = hashBytes(bytes, this.#shown);
-        this.#transcript.addScreen([{ kind: 'text', text: textOf(bytes) }]);
+        const text = textOf(bytes);
+        this.#copy.wrote(text);
+        this.#transcript.addScreen([{ kind: 'text', text }]);
     }
 
     /** The next bytes of a line, at most `capacity`; none once the input has ended. */
@@ -178,9 +190,12 @@ export class Game {
         return undefined;
     }
 
-    /** A line goes to the game, its words to the transcript, and the line to what is kept. */
+    /**
+     * A line goes to the game, its bytes to the console's copy, its words to the transcript, and
+     * the line to what is kept.
+     */
     #take(line) {
-        this.#sent[line.how](line.text);
+        this.#copy.echoed(this.#sent[line.how](line.text));
         if (line.words !== '') {
             this.#transcript.echo(line.words);
         }

@@ -4,13 +4,14 @@
 // types, as a terminal in line mode does. This boots and wires: one game at a time (game.js), what
 // shows and where the focus is (view.js), the final wait (final_wait.js), the game's module
 // (game_module.js), new builds (updates.js), the player's place, kept for the tab (kept_game.js),
-// and the settings (settings.js).
+// the settings (settings.js) and the transcript to take away (save_transcript.js).
 import { waitForEnding } from './final_wait.js';
 import { Game } from './game.js';
 import { loadGameModule, startGameModule } from './game_module.js';
 import { KeptGame } from './kept_game.js';
 import { fitPicturesAtEveryWidth } from './pictures.js';
 import { echoOf, lineKeyAction } from './replies.js';
+import { offerTheTranscript } from './save_transcript.js';
 import { wireSettings } from './settings.js';
 import { Transcript } from './transcript.js';
 import { buildFolder, keepTheSite, playsABuildKeptApart, siteScope, takeNewBuild } from './updates.js';
@@ -84,7 +85,7 @@ function pageSide(current) {
             view.leaveFocus();
             view.settle('key');
             view.focus(view.end); // a screen reader passes keys to a focused control, not to the page
-            return waitForEnding(document, document.documentElement, since, signal);
+            return waitForEnding(document, document.documentElement, since, signal, byId('tools'));
         },
         over() {
             view.leaveFocus();
@@ -175,6 +176,7 @@ view.line.addEventListener('keydown', (event) => {
     }
 });
 view.again.addEventListener('click', () => play());
+offerTheTranscript(() => game?.consoleCopy.bytes ?? null);
 
 // A player with a keyboard where the line did not take the focus at load: the first key typed
 // takes it there, and types in it. A focused control keeps the focus.

@@ -53,14 +53,17 @@ export class SentLines {
     #lines = []; // as bytes; an empty one is the end of the input
     #unread = new Uint8Array(0); // what the game has not yet taken of the line it reads
 
-    /** Sends a line ended with Enter (or chosen with a button): the game reads it with its line feed. */
+    /**
+     * Sends a line ended with Enter (or chosen with a button): the game reads it with its line
+     * feed. Returns the bytes sent, which are not to be changed.
+     */
     send(line) {
-        this.#lines.push(encoder.encode(`${line}\n`));
+        return this.#push(encoder.encode(`${line}\n`));
     }
 
-    /** Sends a line without a line feed, as Ctrl-D does; an empty one ends the input. */
+    /** Sends a line without a line feed, as Ctrl-D does; an empty one ends the input. Returns the bytes sent. */
     end(line) {
-        this.#lines.push(encoder.encode(line));
+        return this.#push(encoder.encode(line));
     }
 
     /** Whether the game has something to read. */
@@ -91,5 +94,10 @@ export class SentLines {
     clear() {
         this.#lines.length = 0;
         this.#unread = new Uint8Array(0);
+    }
+
+    #push(bytes) {
+        this.#lines.push(bytes);
+        return bytes;
     }
 }

@@ -15,25 +15,29 @@ const CONTROLS = {
     'play again': '#again',
     settings: '#settings-button',
     'settings choices': '#settings input',
+    'save the transcript': '#save-transcript',
 };
+
+/** What every state offers besides the game's own controls. */
+const TOOLS = ['settings', 'save the transcript'];
 
 /**
  * In each state, reached in this order, the controls that can act, and the one that has the focus.
- * The settings are there in every state (at the farewell, pressing them is a key or a click, which
- * ends the wait as any other does).
+ * The tools (the settings, saving the transcript) are there in every state (at the farewell,
+ * pressing them with a key ends the wait as any other key does).
  */
 const STATES = [
-    { state: 'reading', at: 'the first screen', acting: ['options', 'typed line', 'settings'], focused: 'typed line' },
-    { state: 'reading', at: 'a reply on', acting: ['options', 'typed line', 'new game', 'settings'], focused: 'typed line' },
+    { state: 'reading', at: 'the first screen', acting: ['options', 'typed line', ...TOOLS], focused: 'typed line' },
+    { state: 'reading', at: 'a reply on', acting: ['options', 'typed line', 'new game', ...TOOLS], focused: 'typed line' },
     {
         state: 'reading',
         at: 'the settings opened',
-        acting: ['options', 'typed line', 'new game', 'settings', 'settings choices'],
+        acting: ['options', 'typed line', 'new game', ...TOOLS, 'settings choices'],
         focused: 'settings',
     },
-    { state: 'reading', at: 'the settings closed', acting: ['options', 'typed line', 'new game', 'settings'], focused: 'settings' },
-    { state: 'key', at: 'the farewell', acting: ['farewell control', 'settings'], focused: 'farewell control' },
-    { state: 'over', at: 'the end', acting: ['play again', 'settings'], focused: 'play again' },
+    { state: 'reading', at: 'the settings closed', acting: ['options', 'typed line', 'new game', ...TOOLS], focused: 'settings' },
+    { state: 'key', at: 'the farewell', acting: ['farewell control', ...TOOLS], focused: 'farewell control' },
+    { state: 'over', at: 'the end', acting: ['play again', ...TOOLS], focused: 'play again' },
 ];
 
 let browsers;

@@ -169,6 +169,34 @@ test('a line given just as the game comes back is taken, not left waiting for th
     assert.equal(back.page.state, 'reading');
 });
 
+test('the console’s copy: what the game wrote, each line taken echoed where it was taken, the end of the input as nothing', async () => {
+    const { game, start } = aGame();
+    game.give('send', '1'); // while the module loads
+    start();
+    await settled();
+    game.give('end', '2'); // Ctrl-D in the middle of the line: no line feed
+    game.give('send', 'é');
+    game.give('end', '');
+    await settled();
+    assert.equal(decoder.decode(game.consoleCopy.bytes), 'Title\n1\nGot 1\n2é\nGot 2é\nBye\n');
+});
+
+test('a kept game that comes back has its lines echoed in place, as they were the first time', async () => {
+    const first = aGame();
+    first.start();
+    for (const line of ['1', '2']) {
+        first.game.give('send', line);
+        await settled();
+    }
+    const back = aGame({ storage: first.storage });
+    back.start();
+    back.game.give('send', '3');
+    await settled();
+    const copy = decoder.decode(back.game.consoleCopy.bytes);
+    assert.equal(copy, `${decoder.decode(first.game.consoleCopy.bytes)}3\nGot 3\n`);
+    assert.equal(copy, 'Title\n1\nGot 1\n2\nGot 2\n3\nGot 3\n');
+});
+
 test('a kept game that shows other screens when played again (another story) is dropped, and said to be', async () => {
     const storage = await playedAndKept(['1', '2']);
     const back = aGame({ storage, story: 'Changed: ' });
@@ -219,6 +247,7 @@ test("a game thrown away changes nothing: its late screens, lines and final wait
     game.write(encoder.encode('late\n'));
     await settled();
     assert.deepEqual(transcript.shown, ['Title\n']);
+    assert.equal(decoder.decode(game.consoleCopy.bytes), 'Title\n', 'nor its copy');
     assert.equal(game.signal.aborted, true, 'its listeners and timers end with it');
 
     // One thrown away at its final wait: the wait's end comes, and nothing follows.
