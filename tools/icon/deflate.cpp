@@ -59,6 +59,9 @@ constexpr int END_OF_BLOCK = 256;
 constexpr int LITERALS_AND_LENGTHS = 286;
 constexpr int DISTANCES = 30;
 constexpr int CODE_LENGTH_SYMBOLS = 19;
+// The order in which a block sends the lengths of the code lengths' code (RFC 1951 3.2.7).
+constexpr std::array<int, CODE_LENGTH_SYMBOLS> LENGTH_CODE_ORDER{
+    16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 std::vector<Token> repeats(std::span<const std::uint8_t> data, std::size_t pixel, std::size_t row) {
     std::vector<Token> tokens;
@@ -214,7 +217,7 @@ Bytes dynamicBlock(const std::vector<Token>& tokens) {
         if (token.length == 0) {
             ++literalCounts[static_cast<std::size_t>(token.literal)];
         } else {
-            ++literalCounts[static_cast<std::size_t>(257 + codeOf(LENGTH_BASE, token.length))];
+            ++literalCounts[257 + static_cast<std::size_t>(codeOf(LENGTH_BASE, token.length))];
             ++distanceCounts[static_cast<std::size_t>(codeOf(DISTANCE_BASE, token.distance))];
         }
     }
@@ -241,10 +244,9 @@ Bytes dynamicBlock(const std::vector<Token>& tokens) {
         ++runCounts[static_cast<std::size_t>(run.symbol)];
     }
     const Code lengthCode(huffmanLengths(runCounts, 7));
-    constexpr std::array<int, CODE_LENGTH_SYMBOLS> ORDER{
-        16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-    std::size_t lengthCodesSent = ORDER.size();
-    while (lengthCodesSent > 4 && lengthCode.lengths[static_cast<std::size_t>(ORDER[lengthCodesSent - 1])] == 0) {
+    std::size_t lengthCodesSent = LENGTH_CODE_ORDER.size();
+    while (lengthCodesSent > 4 &&
+           lengthCode.lengths[static_cast<std::size_t>(LENGTH_CODE_ORDER[lengthCodesSent - 1])] == 0) {
         --lengthCodesSent;
     }
 
@@ -255,7 +257,7 @@ Bytes dynamicBlock(const std::vector<Token>& tokens) {
     out.bits(static_cast<std::uint32_t>(distancesSent - 1), 5);
     out.bits(static_cast<std::uint32_t>(lengthCodesSent - 4), 4);
     for (std::size_t i = 0; i < lengthCodesSent; ++i) {
-        out.bits(static_cast<std::uint32_t>(lengthCode.lengths[static_cast<std::size_t>(ORDER[i])]), 3);
+        out.bits(static_cast<std::uint32_t>(lengthCode.lengths[static_cast<std::size_t>(LENGTH_CODE_ORDER[i])]), 3);
     }
     for (const LengthSymbol& run : runs) {
         lengthCode.write(out, run.symbol);
@@ -272,12 +274,12 @@ std::vector<int> treeDepths(const std::vector<std::uint32_t>& counts) {
         std::uint64_t weight;
         std::size_t parent;
     };
-    constexpr std::size_t NONE = SIZE_MAX;
+    constexpr std::size_t none = SIZE_MAX;
     std::vector<Node> nodes;
     std::vector<std::size_t> open;
     for (const std::uint32_t count : counts) {
         open.push_back(nodes.size());
-        nodes.push_back({count, NONE});
+        nodes.push_back({count, none});
     }
     while (open.size() > 1) {
         const auto lighter = [&](std::size_t a, std::size_t b) { return nodes[a].weight < nodes[b].weight; };
@@ -289,11 +291,11 @@ std::vector<int> treeDepths(const std::vector<std::uint32_t>& counts) {
         open.erase(second);
         nodes[one].parent = nodes[other].parent = nodes.size();
         open.push_back(nodes.size());
-        nodes.push_back({nodes[one].weight + nodes[other].weight, NONE});
+        nodes.push_back({nodes[one].weight + nodes[other].weight, none});
     }
     std::vector<int> depths(counts.size());
     for (std::size_t leaf = 0; leaf < counts.size(); ++leaf) {
-        for (std::size_t node = leaf; nodes[node].parent != NONE; node = nodes[node].parent) {
+        for (std::size_t node = leaf; nodes[node].parent != none; node = nodes[node].parent) {
             ++depths[leaf];
         }
     }
@@ -316,6 +318,7 @@ std::vector<int> huffmanLengths(std::span<const std::uint32_t> counts, int limit
         }
     }
     std::vector<std::uint32_t> weights;
+    weights.reserve(used.size());
     for (const std::size_t symbol : used) {
         weights.push_back(std::max<std::uint32_t>(counts[symbol], 1));
     }
