@@ -50,8 +50,9 @@ try {
     await served.stop();
 }
 
-const byPerformance = [...reports].sort((a, b) => a.categories.performance.score - b.categories.performance.score);
-const median = byPerformance[Math.floor(byPerformance.length / 2)];
+// The median by the largest paint, the figure that varies most from run to run.
+const largestPaint = (lhr) => lhr.audits['largest-contentful-paint'].numericValue;
+const median = [...reports].sort((a, b) => largestPaint(a) - largestPaint(b))[Math.floor(reports.length / 2)];
 console.log(`median: ${summary(median)}`);
 for (const name of CATEGORIES) {
     for (const { id } of median.categories[name].auditRefs) {
