@@ -32,7 +32,7 @@ die() {
 }
 # dpkg-shlibdeps (dpkg-dev) gives the package its exact Depends; without it the package would
 # depend on libc6 alone, and a release would differ with what its builder happens to have.
-for tool in tar gzip zip sha256sum dpkg-shlibdeps:dpkg-dev dpkg-query:dpkg; do
+for tool in tar gzip zip sha256sum esbuild dpkg-shlibdeps:dpkg-dev dpkg-query:dpkg; do
     command -v "${tool%%:*}" >/dev/null 2>&1 || die "${tool%%:*} is missing (apt-get install ${tool#*:})"
 done
 
@@ -164,6 +164,7 @@ buildinfo=$out/grimstep-$version-buildinfo.txt
         version_of em++ --version
         printf "em++'s clang: "
         { em++ -v 2>&1 || true; } | sed -n '/clang version/{p;q}'
+        version_of esbuild --version
         version_of dpkg-shlibdeps --version
         version_of zip -v
         version_of gzip --version
@@ -175,7 +176,7 @@ buildinfo=$out/grimstep-$version-buildinfo.txt
         for file in "$cmake" "$cxx" "$("$cxx" -print-file-name=libstdc++.a)" "$("$cxx" -print-prog-name=ld)" \
             "$strip" "$("$cxx" -print-file-name=libc.so.6)" "$mingw" "$("$mingw" -print-file-name=libstdc++.a)" \
             "$("$mingw" -print-file-name=libwinpthread.a)" x86_64-w64-mingw32-windres em++ wasm-opt node \
-            dpkg-shlibdeps zip gzip tar groff; do
+            esbuild dpkg-shlibdeps zip gzip tar groff; do
             package_of "$file"
         done
     } | sort -u | sed 's/^/  /'

@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/needs_tool.sh"
 
 needs_command em++ emscripten
+needs_command esbuild
 needs_command node nodejs
 needs_command npm
 

@@ -8,10 +8,10 @@ import { env } from 'node:process';
 import { after, before, test } from 'node:test';
 
 import { ChromiumTab } from './engines/chromium.mjs';
-import { expectedOutput, openBrowsers, PageSession, WAIT_MS } from './page_session.mjs';
+import { DESKTOP, expectedOutput, openBrowsers, PageSession, PHONES, WAIT_MS } from './page_session.mjs';
 
-/** The whole site, uncompressed, stays under this. */
-const SITE_LIMIT = 150 * 1024;
+/** The whole site, uncompressed, as served, stays within this. */
+const SITE_LIMIT = 100 * 1024;
 
 let browsers;
 let startAgain; // the expected output of a play-through that begins on the first screen
@@ -36,6 +36,31 @@ test('the first screen is the game’s, and how long it takes is a figure', asyn
     }
     t.diagnostic(`first screen after ${times.join(' ms, ')} ms (fastest ${Math.min(...times)} ms)`);
 });
+
+/** Notes, from the page's first paint on, every layout shift: its score and the elements that moved. */
+function watchLayoutShifts() {
+    window.layoutShifts = [];
+    new PerformanceObserver((list) => {
+        for (const shift of list.getEntries()) {
+            const moved = shift.sources.map(({ node }) => node?.id || node?.className || node?.nodeName);
+            window.layoutShifts.push(`${shift.value.toFixed(4)} (${moved.join(', ')})`);
+        }
+    }).observe({ type: 'layout-shift', buffered: true });
+}
+
+for (const [name, size] of Object.entries({ ...PHONES, desktop: DESKTOP })) {
+    test(`nothing on the page moves as the first screen arrives (${name})`, async () => {
+        const tab = await browsers.newTab(size);
+        await tab.raw.addInitScript(watchLayoutShifts);
+        const session = await PageSession.open(tab, browsers.url);
+        // The shifts of the frame that shows the first screen are reported once it is painted.
+        const shifts = await tab.evaluate(
+            () => new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(painted)))).then(() => window.layoutShifts),
+        );
+        assert.deepEqual(shifts, []);
+        await session.close();
+    });
+}
 
 test('the page: a title, a main landmark with a heading, the icon, the manifest, a note for every player', async () => {
     const session = await browsers.newSession();
@@ -251,15 +276,31 @@ test('the Content-Security-Policy lets only the site’s own files run, and noth
     await session.close();
 });
 
-test('the site, uncompressed, is under 150 KB', async (t) => {
-    // Its files are those the service worker keeps, and the worker itself.
-    const worker = await readFile(join(env.GRIMSTEP_SITE, 'service-worker.js'), 'utf8');
-    const kept = Array.from(worker.matchAll(/^ {4}'([^']+)': '[0-9a-f]{64}',$/gm), ([, name]) => name);
+/** The files of the site in `folder`, each { name, size }, largest first: those the worker keeps, and itself. */
+async function siteFiles(folder) {
+    const worker = await readFile(join(folder, 'service-worker.js'), 'utf8');
+    // Its list of files, as the build writes it (minified: "name":"hash"), "./" being index.html.
+    const kept = Array.from(worker.matchAll(/(["'])([^"']+)\1\s*:\s*(["'])[0-9a-f]{64}\3/g), ([, , name]) => name);
     assert.ok(kept.includes('grimstep.wasm'), 'the worker names its files');
-    kept.splice(kept.indexOf('./'), 1);
-    const names = [...kept, 'service-worker.js'];
-    const sizes = await Promise.all(names.map(async (name) => (await stat(join(env.GRIMSTEP_SITE, name))).size));
-    const total = sizes.reduce((sum, size) => sum + size, 0);
-    t.diagnostic(`the site is ${names.length} files, ${total} bytes (${(total / 1024).toFixed(1)} KB)`);
-    assert.ok(total < SITE_LIMIT, `the site is ${total} bytes`);
+    const names = [...kept.filter((name) => name !== './'), 'service-worker.js'];
+    const files = await Promise.all(names.map(async (name) => ({ name, size: (await stat(join(folder, name))).size })));
+    return files.sort((a, b) => b.size - a.size || a.name.localeCompare(b.name));
+}
+
+/** Whether the files come within `limit` bytes in all, and if not, which weigh most. */
+function withinBudget(files, limit) {
+    const total = files.reduce((sum, { size }) => sum + size, 0);
+    const largest = files
+        .slice(0, 5)
+        .map(({ name, size }) => `${name} ${size}`)
+        .join(', ');
+    return { total, within: total <= limit, why: `the site is ${total} bytes, over ${limit}; the largest files: ${largest}` };
+}
+
+test('the site, uncompressed, is at most 100 KB', async (t) => {
+    const files = await siteFiles(env.GRIMSTEP_SITE);
+    const { total, within, why } = withinBudget(files, SITE_LIMIT);
+    t.diagnostic(`the site is ${files.length} files, ${total} bytes (${(total / 1024).toFixed(1)} KB)`);
+    t.diagnostic(files.map(({ name, size }) => `${name} ${size}`).join(', '));
+    assert.ok(within, why);
 });

@@ -51,33 +51,39 @@ export async function pageOnlyBuild(site, folder) {
     await appendFile(join(folder, 'style.css'), '\n/* the page alone changed */\n');
     const kept = (await readdir(folder)).filter((name) => !['service-worker.js', 'version.js'].includes(name));
     const web = fileURLToPath(new URL('../../app/web/', import.meta.url));
-    await runFile('cmake', [
-        `-DSITE=${folder}`,
-        `-DFILES=${kept.join(';')}`,
-        `-DTEMPLATE=${join(web, 'service-worker.js.in')}`,
-        `-DWORKER=${join(folder, 'service-worker.js')}`,
-        '-P',
-        join(web, 'write_service_worker.cmake'),
-    ], { timeout: WAIT_MS });
+    const written = await mkdtemp(join(tmpdir(), 'grimstep-written-'));
+    try {
+        const script = (name) => join(web, name);
+        const args = [`-DSITE=${folder}`, `-DFILES=${kept.join(';')}`, `-DTEMPLATE=${script('service-worker.js.in')}`];
+        args.push(`-DWRITTEN=${written}`, '-DESBUILD=esbuild', `-DSHIP=${script('ship_file.cmake')}`);
+        await runFile('cmake', [...args, '-P', script('write_service_worker.cmake')], { timeout: WAIT_MS });
+    } finally {
+        await rm(written, { recursive: true, force: true });
+    }
     return folder;
 }
 
-/** What a worker does when a page asks it to take over, as the build writes it. */
-const TAKES_OVER = "if (event.data === 'take over') {\n        self.skipWaiting();";
-
 /**
  * A worker held back: asked to take over, it waits (kept awake by the message's event) until a
- * page also tells it 'go on', so that its take-over comes as late as the test says.
+ * page also tells it 'go on', so that its take-over comes as late as the test says. Put before the
+ * build's worker, whatever its text (it is shipped minified), it runs first: its own listener
+ * takes the 'take over' message, and the worker's call to skipWaiting() does nothing.
  */
-const HELD_BACK = `let goOn;
-const goneOn = new Promise((resolve) => {
-    goOn = resolve;
-});
-self.addEventListener('message', (event) => {
-    if (event.data === 'go on') {
-        goOn();
-    }
-});
+const HELD_BACK = `{
+    let goOn;
+    const goneOn = new Promise((resolve) => {
+        goOn = resolve;
+    });
+    const skipWaiting = self.skipWaiting.bind(self);
+    self.skipWaiting = () => goneOn;
+    self.addEventListener('message', (event) => {
+        if (event.data === 'go on') {
+            goOn();
+        } else if (event.data === 'take over') {
+            event.waitUntil(goneOn.then(skipWaiting));
+        }
+    });
+}
 `;
 
 /**
@@ -89,9 +95,8 @@ export async function deployHeldBack(site, folder) {
     await deploy(site, folder);
     const file = join(folder, 'service-worker.js');
     const worker = await readFile(file, 'utf8');
-    assert.ok(worker.includes(TAKES_OVER), `service-worker.js takes over as "${TAKES_OVER}"`);
-    const held = "if (event.data === 'take over') {\n        event.waitUntil(goneOn.then(() => self.skipWaiting()));";
-    await writeFile(file, HELD_BACK + worker.replace(TAKES_OVER, held));
+    assert.match(worker, /\.skipWaiting\(\)/, 'service-worker.js takes over with skipWaiting()');
+    await writeFile(file, HELD_BACK + worker);
 }
 
 /** Each file of the build in `site` with the SHA-256 of its contents, by name. */
@@ -107,7 +112,7 @@ export async function fileHashes(site) {
 
 /** The version the build in `site` writes into version.js. */
 export async function siteVersion(site) {
-    return /SITE_VERSION = '([0-9a-f]+)'/.exec(await readFile(join(site, 'version.js'), 'utf8'))[1];
+    return /SITE_VERSION\s*=\s*["']([0-9a-f]+)["']/.exec(await readFile(join(site, 'version.js'), 'utf8'))[1];
 }
 
 /**

@@ -178,7 +178,7 @@ done
 info=$a/grimstep-$version-buildinfo.txt
 grep -qx "Commit: $commit" "$info" || fail "the build-info names no commit $commit"
 grep -q "^SOURCE_DATE_EPOCH: $(git -C "$commit_repo" log -1 --format=%ct) " "$info" || fail "the build-info's date is not the commit's"
-for tool in cmake c++ x86_64-w64-mingw32-g++-posix em++ zip gzip tar; do
+for tool in cmake c++ x86_64-w64-mingw32-g++-posix em++ esbuild zip gzip tar; do
     grep -q "^  $tool: .*[0-9]" "$info" || fail "the build-info names no version of $tool"
 done
 

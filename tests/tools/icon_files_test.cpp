@@ -2,6 +2,7 @@
 // showing the drawing, pixel for pixel, whatever bytes the encoder chose for it; and, once, that
 // the encoder draws the committed bytes again, as a rebuild anywhere must.
 #include "tests/tools/png_decode.hpp"
+#include "tools/icon/deflate.hpp"
 #include "tools/icon/icon_drawing.hpp"
 #include "tools/icon/png_file.hpp"
 
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace grimstep::icon {
 namespace {
@@ -59,17 +61,120 @@ TEST(IconFiles, DrawingShowsTheLetterOnTheTileAboveTheWater) {
     EXPECT_LT(edge, 255U);
 }
 
-TEST(IconFiles, PngHeaderNamesTheSizeAndRgba) {
+/// A picture of `size` x `size` in which no two pixels are alike, opaque or not: more colours than
+/// a palette holds.
+Image everyPixelItsOwn(int size) {
+    Image image{.size = size, .rgba = {}};
+    for (int index = 0; index < size * size; ++index) {
+        image.rgba.insert(
+            image.rgba.end(),
+            {static_cast<std::uint8_t>(index),
+             static_cast<std::uint8_t>(index >> 8),
+             0x80,
+             static_cast<std::uint8_t>(index % 2 == 0 ? 255 : 0x7f)});
+    }
+    return image;
+}
+
+/// The chunk types of a PNG, in order.
+std::vector<std::string> chunkTypes(const Bytes& png) {
+    std::vector<std::string> types;
+    for (std::size_t at = 8; at + 8 <= png.size(); at += 12 + bigEndianAt(png, at)) {
+        types.emplace_back(
+            png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    }
+    return types;
+}
+
+// The drawing, of a few colours and their smoothed edges, is written with a palette; a picture of
+// more colours, and every picture of the Windows icon, in RGBA. Each reads back as it was.
+TEST(IconFiles, PngHeaderNamesTheSizeAndTheColours) {
+    struct Case {
+        const char* what;
+        Image image;
+        Bytes png;
+        int colourType;
+        std::vector<std::string> chunks;
+    };
+    const std::vector<Case> cases{
+        {"the drawing", drawIcon(24), encodePng(drawIcon(24)), 3, {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}},
+        {"more colours than a palette holds",
+         everyPixelItsOwn(24),
+         encodePng(everyPixelItsOwn(24)),
+         6,
+         {"IHDR", "IDAT", "IEND"}},
+        {"the drawing for the Windows icon", drawIcon(24), encodeRgbaPng(drawIcon(24)), 6, {"IHDR", "IDAT", "IEND"}},
+    };
+    for (const Case& each : cases) {
+        const Bytes& png = each.png;
+        ASSERT_GT(png.size(), 33U) << each.what;
+        EXPECT_EQ(Bytes(png.begin(), png.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}))
+            << each.what;
+        EXPECT_EQ(bigEndianAt(png, 16), 24U) << each.what;
+        EXPECT_EQ(bigEndianAt(png, 20), 24U) << each.what;
+        EXPECT_EQ(png[24], 8) << each.what << ": bits per sample";
+        EXPECT_EQ(png[25], each.colourType) << each.what << ": 3 is a palette, 6 RGBA";
+        EXPECT_EQ(bigEndianAt(png, 29), crc32(Bytes(png.begin() + 12, png.begin() + 29))) << each.what;
+        EXPECT_EQ(chunkTypes(png), each.chunks) << each.what;
+        EXPECT_EQ(test::decodePng(png).rgba, each.image.rgba) << each.what << " does not read back as it was";
+    }
+}
+
+// The palette lists the colours seen through first, so that their transparency is all the tRNS
+// chunk says: a solid colour needs no entry there.
+TEST(IconFiles, PaletteNamesTheTransparencyOfTheColoursSeenThroughAlone) {
     const Bytes png = encodePng(drawIcon(24));
-    ASSERT_GT(png.size(), 33U);
-    EXPECT_EQ(Bytes(png.begin(), png.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
-    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
-    EXPECT_EQ(bigEndianAt(png, 16), 24U);
-    EXPECT_EQ(bigEndianAt(png, 20), 24U);
-    EXPECT_EQ(png[24], 8) << "bits per channel";
-    EXPECT_EQ(png[25], 6) << "RGBA";
-    EXPECT_EQ(bigEndianAt(png, 29), crc32(Bytes(png.begin() + 12, png.begin() + 29)));
-    EXPECT_EQ(std::string(png.end() - 8, png.end() - 4), "IEND");
+    const std::set<std::uint32_t> colours = [] {
+        const Image image = drawIcon(24);
+        std::set<std::uint32_t> seen;
+        for (int y = 0; y < image.size; ++y) {
+            for (int x = 0; x < image.size; ++x) {
+                seen.insert(pixel(image, x, y));
+            }
+        }
+        return seen;
+    }();
+    const auto seenThrough =
+        std::count_if(colours.begin(), colours.end(), [](std::uint32_t rgba) { return (rgba & 0xffU) != 0xffU; });
+    const std::uint32_t paletteBytes = bigEndianAt(png, 33);
+    const std::size_t transparency = 33 + 12 + paletteBytes;
+    EXPECT_EQ(paletteBytes, 3 * colours.size());
+    EXPECT_EQ(bigEndianAt(png, transparency), static_cast<std::uint32_t>(seenThrough));
+}
+
+// A code made for the data is complete (every string of bits begins a code, which some decoders
+// insist on) and no code is longer than deflate allows, however lopsided the counts.
+TEST(IconFiles, HuffmanCodesAreCompleteAndWithinTheirLimit) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> counts;
+        int limit;
+    };
+    std::vector<std::uint32_t> fibonacci{1, 1};
+    while (fibonacci.size() < 30) {
+        fibonacci.push_back(fibonacci[fibonacci.size() - 1] + fibonacci[fibonacci.size() - 2]);
+    }
+    const std::vector<Case> cases{
+        {"even counts", {5, 5, 5, 5}, 15},
+        {"one symbol seen, at the end", {0, 0, 0, 9}, 15},
+        {"none seen", {0, 0, 0}, 15},
+        {"counts that would make a code 29 bits long", fibonacci, 15},
+        {"the same for the code lengths' code",
+         std::vector<std::uint32_t>(fibonacci.begin(), fibonacci.begin() + 19),
+         7},
+    };
+    for (const Case& each : cases) {
+        const std::vector<int> lengths = huffmanLengths(each.counts, each.limit);
+        ASSERT_EQ(lengths.size(), each.counts.size()) << each.what;
+        double kraft = 0;
+        for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol) {
+            EXPECT_LE(lengths[symbol], each.limit) << each.what;
+            EXPECT_TRUE(each.counts[symbol] == 0 || lengths[symbol] > 0)
+                << each.what << ": symbol " << symbol << " has no code";
+            kraft += lengths[symbol] == 0 ? 0.0 : 1.0 / static_cast<double>(1U << lengths[symbol]);
+        }
+        EXPECT_EQ(kraft, 1.0) << each.what << ": the code is not complete";
+    }
 }
 
 TEST(IconFiles, IcoDirectoryPointsAtEachPng) {

@@ -1,7 +1,8 @@
 #include "tools/icon/png_file.hpp"
 
-#include "tools/icon/deflate_tables.hpp"
+#include "tools/icon/deflate.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,105 +14,6 @@
 
 namespace grimstep::icon {
 namespace {
-
-// ---- Deflate with the fixed Huffman codes (RFC 1951, 3.2.6) ----
-
-// Writes bits least significant first, as deflate packs them.
-class BitWriter {
-public:
-    void bits(std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) {
-            if (used_ == 0) {
-                out_.push_back(0);
-            }
-            out_.back() = static_cast<std::uint8_t>(out_.back() | (((value >> i) & 1U) << used_));
-            used_ = (used_ + 1) % 8;
-        }
-    }
-    // A Huffman code goes out most significant bit first.
-    void code(std::uint32_t value, int length) {
-        for (int i = length - 1; i >= 0; --i) {
-            bits((value >> i) & 1U, 1);
-        }
-    }
-    Bytes take() { return std::move(out_); }
-
-private:
-    Bytes out_;
-    int used_ = 0;
-};
-
-void literalOrLength(BitWriter& out, int symbol) {
-    if (symbol < 144) {
-        out.code(0x30 + symbol, 8);
-    } else if (symbol < 256) {
-        out.code(0x190 + symbol - 144, 9);
-    } else if (symbol < 280) {
-        out.code(symbol - 256, 7);
-    } else {
-        out.code(0xc0 + symbol - 280, 8);
-    }
-}
-
-using deflate_codes::DISTANCE_BASE;
-using deflate_codes::DISTANCE_EXTRA;
-using deflate_codes::LENGTH_BASE;
-using deflate_codes::LENGTH_EXTRA;
-
-void match(BitWriter& out, int length, int distance) {
-    std::size_t code = LENGTH_BASE.size() - 1;
-    while (LENGTH_BASE[code] > length) {
-        --code;
-    }
-    literalOrLength(out, 257 + static_cast<int>(code));
-    out.bits(length - LENGTH_BASE[code], LENGTH_EXTRA[code]);
-    code = DISTANCE_BASE.size() - 1;
-    while (DISTANCE_BASE[code] > distance) {
-        --code;
-    }
-    out.code(static_cast<std::uint32_t>(code), 5);
-    out.bits(distance - DISTANCE_BASE[code], DISTANCE_EXTRA[code]);
-}
-
-// One final block of fixed codes. The matches looked for are the repeats a flat picture is made
-// of: the pixel before (4 bytes back), the row above (`row` bytes back) and the byte before.
-constexpr std::size_t MIN_MATCH = 3;
-constexpr std::size_t MAX_MATCH = 258;
-constexpr std::size_t WINDOW = 32768;
-
-Bytes deflate(std::span<const std::uint8_t> data, std::size_t row) {
-    BitWriter out;
-    out.bits(1, 1);  // the final block
-    out.bits(1, 2);  // of fixed Huffman codes
-    std::size_t at = 0;
-    while (at < data.size()) {
-        std::size_t bestLength = 0;
-        std::size_t bestDistance = 0;
-        for (const std::size_t distance : {std::size_t{4}, row, std::size_t{1}}) {
-            if (distance == 0 || distance > at || distance > WINDOW) {
-                continue;
-            }
-            std::size_t length = 0;
-            while (length < MAX_MATCH && at + length < data.size() &&
-                   data[at + length] == data[at + length - distance]) {
-                ++length;
-            }
-            if (length > bestLength) {
-                bestLength = length;
-                bestDistance = distance;
-            }
-        }
-        if (bestLength >= MIN_MATCH) {
-            match(out, static_cast<int>(bestLength), static_cast<int>(bestDistance));
-            at += bestLength;
-        } else {
-            literalOrLength(out, data[at]);
-            ++at;
-        }
-    }
-    literalOrLength(out, 256);  // the end of the block
-    return out.take();
-}
 
 // ---- PNG (ISO/IEC 15948) ----
 
@@ -164,31 +66,95 @@ std::uint32_t adler32(std::span<const std::uint8_t> bytes) {
     return (high << 16) | low;
 }
 
-Bytes encodePng(const Image& image) {
+namespace {
+
+constexpr std::uint8_t PALETTE_COLOUR_TYPE = 3;
+constexpr std::uint8_t RGBA_COLOUR_TYPE = 6;
+constexpr std::size_t PALETTE_SIZE = 256;
+
+// A PNG of `size` x `size` pixels, each `pixelBytes` of `pixels` (rows top to bottom), of the given
+// colour type, with the chunks that go before the pixels (`before`, each type and data).
+Bytes pngFile(
+    int size,
+    std::uint8_t colourType,
+    std::span<const std::uint8_t> pixels,
+    std::size_t pixelBytes,
+    std::span<const std::pair<std::string_view, Bytes>> before) {
     // Each row is its filter type (0, none) and its pixels.
-    const std::size_t row = 1 + static_cast<std::size_t>(image.size) * 4;
+    const std::size_t row = 1 + static_cast<std::size_t>(size) * pixelBytes;
     Bytes scanlines;
-    scanlines.reserve(row * image.size);
-    for (int y = 0; y < image.size; ++y) {
+    scanlines.reserve(row * size);
+    for (int y = 0; y < size; ++y) {
         scanlines.push_back(0);
-        const auto first = image.rgba.begin() + static_cast<std::ptrdiff_t>((row - 1) * y);
+        const auto first = pixels.begin() + static_cast<std::ptrdiff_t>((row - 1) * y);
         scanlines.insert(scanlines.end(), first, first + static_cast<std::ptrdiff_t>(row - 1));
     }
 
-    Bytes zlib{0x78, 0x01};  // deflate, 32 KiB window, no dictionary, "fastest" (fixed codes)
-    const Bytes compressed = deflate(scanlines, row);
+    Bytes zlib{0x78, 0x01};  // deflate, 32 KiB window, no dictionary (the level it names is a hint only)
+    const Bytes compressed = deflate(scanlines, pixelBytes, row);
     zlib.insert(zlib.end(), compressed.begin(), compressed.end());
     bigEndian(zlib, adler32(scanlines));
 
     Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes header;
-    bigEndian(header, static_cast<std::uint32_t>(image.size));
-    bigEndian(header, static_cast<std::uint32_t>(image.size));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits per channel, RGBA, deflate, filters, no interlace
+    bigEndian(header, static_cast<std::uint32_t>(size));
+    bigEndian(header, static_cast<std::uint32_t>(size));
+    header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8 bits, the type, deflate, filters, no interlace
     chunk(png, "IHDR", header);
+    for (const auto& [type, data] : before) {
+        chunk(png, type, data);
+    }
     chunk(png, "IDAT", zlib);
     chunk(png, "IEND", {});
     return png;
+}
+
+using Rgba = std::array<std::uint8_t, 4>;
+
+Rgba pixelAt(const Image& image, std::size_t index) {
+    const auto first = image.rgba.begin() + static_cast<std::ptrdiff_t>(index * 4);
+    return {first[0], first[1], first[2], first[3]};
+}
+
+}  // namespace
+
+Bytes encodeRgbaPng(const Image& image) { return pngFile(image.size, RGBA_COLOUR_TYPE, image.rgba, 4, {}); }
+
+Bytes encodePng(const Image& image) {
+    // The palette: the colours seen through, then the solid ones, each in the order they first
+    // come, so that the transparency chunk stops at the last colour seen through.
+    const std::size_t pixels = image.rgba.size() / 4;
+    std::vector<Rgba> palette;
+    for (const bool solid : {false, true}) {
+        for (std::size_t index = 0; index < pixels; ++index) {
+            const Rgba colour = pixelAt(image, index);
+            if ((colour[3] == 255) == solid && std::find(palette.begin(), palette.end(), colour) == palette.end()) {
+                if (palette.size() == PALETTE_SIZE) {
+                    return encodeRgbaPng(image);
+                }
+                palette.push_back(colour);
+            }
+        }
+    }
+    Bytes colours;
+    Bytes alphas;
+    for (const Rgba& colour : palette) {
+        colours.insert(colours.end(), colour.begin(), colour.begin() + 3);
+        if (colour[3] != 255) {
+            alphas.push_back(colour[3]);
+        }
+    }
+    Bytes indices;
+    indices.reserve(pixels);
+    for (std::size_t index = 0; index < pixels; ++index) {
+        const auto found = std::find(palette.begin(), palette.end(), pixelAt(image, index));
+        indices.push_back(static_cast<std::uint8_t>(found - palette.begin()));
+    }
+    std::vector<std::pair<std::string_view, Bytes>> before{{"PLTE", colours}};
+    if (!alphas.empty()) {
+        before.emplace_back("tRNS", alphas);
+    }
+    return pngFile(image.size, PALETTE_COLOUR_TYPE, indices, 1, before);
 }
 
 std::vector<IconFile> drawIconFiles() {
@@ -202,7 +168,7 @@ std::vector<IconFile> drawIconFiles() {
     std::vector<IconEntry> entries;
     entries.reserve(ICO_SIZES.size());
     for (const int size : ICO_SIZES) {
-        entries.push_back({.size = size, .png = encodePng(drawIcon(size))});
+        entries.push_back({.size = size, .png = encodeRgbaPng(drawIcon(size))});
     }
     files.push_back({.name = "grimstep.ico", .bytes = encodeIco(entries)});
     return files;

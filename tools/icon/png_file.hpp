@@ -14,8 +14,13 @@ namespace grimstep::icon {
 
 using Bytes = std::vector<std::uint8_t>;
 
-/// The image as a PNG file: 8-bit RGBA, not interlaced, compressed with fixed-code deflate.
+/// The image as a PNG file, not interlaced, compressed with fixed-code deflate: its colours in a
+/// palette (with their transparency) where it has at most 256 of them, as a drawing of a few
+/// colours and their smoothed edges has, else 8-bit RGBA.
 Bytes encodePng(const Image& image);
+
+/// The image as a PNG file of 8-bit RGBA, as the Windows icon's directory says each of its is.
+Bytes encodeRgbaPng(const Image& image);
 
 /// A Windows icon file (.ico) holding the given PNG files, each a square image of the given size.
 struct IconEntry {
