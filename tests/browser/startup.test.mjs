@@ -110,24 +110,36 @@ test('a tab frozen and then loaded again, as a discarded tab comes back, is wher
     await session.close();
 });
 
-test('with the tab’s storage full the game goes on, and only its place is lost', async () => {
-    const session = await browsers.newSession();
-    await session.tab.evaluate(() => {
-        let index = 0;
-        for (let size = 64 * 1024; size >= 1; size = Math.floor(size / 2)) {
-            try {
-                for (;;) {
-                    sessionStorage.setItem(`${++index}`, 'x'.repeat(size));
+test('with the storage full the game goes on and only its place is lost; the site keeps it where only the tab cannot', async () => {
+    const cases = [
+        { full: ['sessionStorage'], offered: true },
+        { full: ['sessionStorage', 'localStorage'], offered: false },
+    ];
+    for (const { full, offered } of cases) {
+        const session = await browsers.newSession();
+        await session.tab.evaluate((names) => {
+            for (const name of names) {
+                let index = 0;
+                for (let size = 64 * 1024; size >= 1; size = Math.floor(size / 2)) {
+                    try {
+                        for (;;) {
+                            window[name].setItem(`${++index}`, 'x'.repeat(size));
+                        }
+                    } catch {
+                        // full for this size: smaller ones may still fit
+                    }
                 }
-            } catch {
-                // full for this size: smaller ones may still fit
             }
+        }, full);
+        await playsTheStart(session);
+        await session.tab.reload();
+        await session.offered();
+        assert.equal((await session.offer()) !== null, offered, `${full.join(' and ')} full: the offer to go on`);
+        if (!offered) {
+            assert.equal(await screenCount(session), 1, 'a new game: the place could not be kept');
         }
-    });
-    await playsTheStart(session);
-    await session.reload();
-    assert.equal(await screenCount(session), 1, 'a new game: the place could not be kept');
-    await session.close();
+        await session.close();
+    }
 });
 
 test('on a touch screen the typed line takes the focus at the first key typed, and the key', async () => {
