@@ -17,7 +17,7 @@ for (const [name, size] of SIZES) {
     test(`${name}: the viewport asked for, and touch as the tab says`, async () => {
         const tab = await browsers.newTab(size);
         await tab.goto(browsers.url);
-        const page = await tab.waitFor(() => document.body.dataset.state === 'reading' && {
+        const page = await tab.waitFor(() => document.body?.dataset.state === 'reading' && {
             width: innerWidth,
             height: innerHeight,
             touchPoints: navigator.maxTouchPoints > 0,
@@ -43,7 +43,7 @@ test('a tab inserted into the reply field stays a character', async () => {
 test('what goes wrong on the page is one of the tab’s problems', async () => {
     const tab = await browsers.newTab();
     await tab.goto(browsers.url);
-    await tab.waitFor(() => document.body.dataset.state === 'reading');
+    await tab.waitFor(() => document.body?.dataset.state === 'reading');
     await tab.evaluate(() => {
         setTimeout(() => {
             throw new Error('planted fault');

@@ -157,7 +157,7 @@ export function shownScreens(read) {
  * way (data-hand-over), which ends with what shows changed; then the page's clock.
  */
 function settledIn(states) {
-    const { dataset } = document.body;
+    const dataset = document.body?.dataset ?? {}; // none while a script in the head holds the parser
     return states.includes(dataset.state) && !('handOver' in dataset) && performance.now();
 }
 
@@ -238,8 +238,8 @@ export class PageSession {
     /** Waits until the page offers to go on with a game, or plays. */
     async offered() {
         await this.tab.waitFor(() => {
-            const { dataset } = document.body;
-            return document.getElementById('come-back').open || (dataset.state === 'reading' && !('handOver' in dataset));
+            const dataset = document.body?.dataset ?? {};
+            return document.getElementById('come-back')?.open || (dataset.state === 'reading' && !('handOver' in dataset));
         });
     }
 

@@ -263,7 +263,7 @@ if (ENGINE === 'chromium') {
         await page.goto(framing);
         const frame = page.frames().find((each) => each.url() === browsers.url);
         const inFrame = (fn, arg) => frame.evaluate(fn, arg);
-        await frame.waitForFunction(() => document.body.dataset.state === 'reading', null, { timeout: WAIT_MS });
+        await frame.waitForFunction(() => document.body?.dataset.state === 'reading', null, { timeout: WAIT_MS });
         await inFrame(keepSavedFiles, false);
         await frame.locator('#choices button:not(.answered)').first().click();
         await frame.waitForFunction(() => document.querySelectorAll('#transcript .screen').length === 2, null, { timeout: WAIT_MS });

@@ -484,7 +484,7 @@ test('where the settings’ script did not run, the game plays all the same, wit
     const page = await context.newPage();
     await page.route('**/look.js', (route) => route.abort());
     await page.goto(browsers.url);
-    await page.waitForFunction(() => document.body.dataset.state === 'reading', null, { timeout: WAIT_MS });
+    await page.waitForFunction(() => document.body?.dataset.state === 'reading', null, { timeout: WAIT_MS });
     assert.deepEqual(
         await page.evaluate(() => ['settings-button', 'line'].map((id) => document.getElementById(id).checkVisibility())),
         [false, true],

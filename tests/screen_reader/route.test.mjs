@@ -34,6 +34,14 @@ import { describeMessages, SpeechLog } from './speech_log.mjs';
  */
 const ROUTE = [
     { does: 'the page loads', shows: [1] },
+    // The settings, by keyboard, in the first run (the second keeps what was chosen): the text at
+    // 200% from then on, every screen heard the same.
+    { key: ['shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab'], hears: ['Settings'], runs: [1] }, // back past the options and "Save the transcript"
+    { key: 'Return', hears: ['expanded'], runs: [1] },
+    { key: ['Tab', 'Tab', 'Tab'], hears: ['100'], runs: [1] }, // the look, the contrast, the text size's chosen
+    { key: ['f', 'f', 'f', 'f', 'space'], hears: ['200'], runs: [1] }, // the screen reader's next form field, four times, and chosen
+    { key: ['shift+Tab', 'shift+Tab', 'shift+Tab', 'Return'], hears: ['collapsed'], runs: [1] },
+    { key: ['Tab', 'Tab', 'Tab', 'Tab', 'Tab'], shows: [], runs: [1] }, // to the typed line
     { type: '4', shows: ['refused', 1] }, // a number the title does not offer
     { type: '1 1', shows: [2, 3] }, // several numbers on a line; the title drawn in block letters
     { type: '3', shows: ['farewell'] }, // the title's "Ew! End it!"
@@ -61,7 +69,7 @@ function expectedOf(step) {
     const parts = [];
     const strokes = [];
     let pending = '';
-    for (const shown of step.shows) {
+    for (const shown of step.shows ?? []) {
         if (shown === 'refused') {
             pending = complaint;
         } else if (shown === 'farewell') {
@@ -77,6 +85,9 @@ function expectedOf(step) {
             strokes.push(...heard.strokes);
             pending = '';
         }
+    }
+    for (const words of step.hears ?? []) {
+        parts.push({ label: `"${words}"`, words: wordsOf(words) });
     }
     return { parts, strokes, firstHeard: step.firstHeard ?? false };
 }
@@ -104,7 +115,7 @@ test('Orca in Firefox speaks every screen of the route once, whole, in order, an
     for (let run = 1; run <= RUNS; ++run) {
         const started = Date.now();
         const earlier = [];
-        for (const step of ROUTE) {
+        for (const step of ROUTE.filter(({ runs }) => runs === undefined || runs.includes(run))) {
             const mark = speech.mark();
             let what = step.does;
             if (step.does === 'another day') {
