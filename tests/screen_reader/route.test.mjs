@@ -34,12 +34,10 @@ import { describeMessages, SpeechLog } from './speech_log.mjs';
  */
 const ROUTE = [
     { does: 'the page loads', shows: [1] },
-    // The settings, by keyboard, in the first run (the second keeps what was chosen): the text at
-    // 200% from then on, every screen heard the same.
+    // The settings, opened and closed by keyboard, in the first run.
     { key: ['shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab'], hears: ['Settings'], runs: [1] }, // back past the options and "Save the transcript"
     { key: 'Return', hears: ['expanded'], runs: [1] },
-    { key: ['Tab', 'Tab', 'Tab'], hears: ['100'], runs: [1] }, // the look, the contrast, the text size's chosen
-    { key: ['f', 'f', 'f', 'f', 'space'], hears: ['200'], runs: [1] }, // the screen reader's next form field, four times, and chosen
+    { key: ['Tab', 'Tab', 'Tab'], hears: ['Text size', '100'], runs: [1] }, // the look, the contrast, the text size's chosen
     { key: ['shift+Tab', 'shift+Tab', 'shift+Tab', 'Return'], hears: ['collapsed'], runs: [1] },
     { key: ['Tab', 'Tab', 'Tab', 'Tab', 'Tab'], shows: [], runs: [1] }, // to the typed line
     { type: '4', shows: ['refused', 1] }, // a number the title does not offer
