@@ -41,7 +41,7 @@ export class Game {
     #waitingForKey = false;
     #over = false;
     #shown = hashBytes([]);
-    #where = ''; // the newest screen's first words
+    #newest = []; // the newest screen's blocks, whose first words tell where the game is
     #pictures = []; // of the screen shown next
 
     /**
@@ -113,7 +113,7 @@ export class Game {
         this.#copy.wrote(text);
         const blocks = screenBlocks(text, { complaintLength, textLength, labelLengths, pictures });
         this.#transcript.addScreen(blocks);
-        this.#where = firstWords(blocks);
+        this.#newest = blocks;
         const options = blocks.at(-1);
         if (options.kind === 'options') {
             this.#page.offer(options);
@@ -154,7 +154,7 @@ export class Game {
                 this.#endResume();
                 continue;
             }
-            this.#kept.noteShown(this.#shown, this.#where);
+            this.#kept.noteShown(this.#shown, () => firstWords(this.#newest));
             if (this.#given.length > 0) {
                 this.#take(this.#given.shift());
                 this.#page.setState('playing');

@@ -73,11 +73,14 @@ export class KeptGame {
         this.#write();
     }
 
-    /** What the game has shown, as `hashBytes` gives it, after the lines kept so far; `where` it is. */
-    noteShown(shown, where = this.#where) {
+    /**
+     * What the game has shown, as `hashBytes` gives it, after the lines kept so far; `where()`
+     * says where it is, asked only when that changed.
+     */
+    noteShown(shown, where = () => this.#where) {
         if (this.#check?.lines !== this.#lines.length || this.#check.shown !== shown) {
             this.#check = { lines: this.#lines.length, shown };
-            this.#where = where;
+            this.#where = where();
             if (this.#lines.length > 0) {
                 this.#write();
             }

@@ -63,17 +63,24 @@ function tell(words) {
 }
 
 /** Whose game comes back: the tab's own, or the site's from another day. */
-let keptBy = 'for this tab';
+const FOR_THIS_TAB = 'for this tab';
+const FROM_LAST_VISIT = 'from your last visit';
 
-/** The game kept cannot come back: the page says so, and a new game begins (of `module`, where loaded). */
-function loseTheKeptGame(module) {
+/**
+ * The game kept (`keptBy` whom) cannot come back: the page says so, and a new game begins (of
+ * `module`, where loaded).
+ */
+function loseTheKeptGame(keptBy, module) {
     keptGame.drop();
     tell(`The game kept ${keptBy} was played in an older version of GRIMSTEP, so a new game begins.`);
     play({ module });
 }
 
-/** The page's side of a game: what it shows, and its final wait; `current()`: whether that game is still the page's. */
-function pageSide(current) {
+/**
+ * The page's side of a game: what it shows, and its final wait; `current()`: whether that game
+ * is still the page's; `keptBy`: whose game it replays, if any.
+ */
+function pageSide(current, keptBy) {
     return {
         offer: (options) => view.offer(options),
         setState: (state) => view.setState(state),
@@ -94,7 +101,7 @@ function pageSide(current) {
         },
         replayFailed() {
             if (current()) {
-                loseTheKeptGame();
+                loseTheKeptGame(keptBy);
             }
         },
     };
@@ -118,13 +125,18 @@ const pageLoaded = new Promise((resolve) => {
     .then(nextFrame);
 
 /**
- * A game: a new one, or `replay` ({ lines, check }) of one kept, where the player left it.
- * `handingOver`: whether the control that started it goes, the focus moving on to the game.
+ * A game: a new one, or `replay` ({ lines, check }) of one kept (`keptBy` whom), where the player
+ * left it. `handingOver`: whether the control that started it goes, the focus moving on to the game.
  */
-async function play({ module, replay, handingOver = [view.again, view.newGame].includes(document.activeElement) } = {}) {
+async function play({
+    module,
+    replay,
+    keptBy,
+    handingOver = [view.again, view.newGame].includes(document.activeElement),
+} = {}) {
     game?.throwAway();
     transcript.clear();
-    const thisGame = new Game({ page: pageSide(() => game === thisGame), transcript, kept: keptGame, replay });
+    const thisGame = new Game({ page: pageSide(() => game === thisGame, keptBy), transcript, kept: keptGame, replay });
     game = thisGame;
     document.body.dataset.game = String(thisGame.generation);
     if (replay === undefined) {
@@ -204,7 +216,7 @@ byId('keep-playing').addEventListener('click', () => askToThrowAway.close());
 function comeBack(module) {
     keptGame.keep(found); // and the site's, where it is this game, goes with it if it is lost
     if (found.identity === module.identity) {
-        play({ module, replay: found });
+        play({ module, replay: found, keptBy: FOR_THIS_TAB });
         return true;
     }
     const apart = buildFolder(scope, found.build);
@@ -212,20 +224,22 @@ function comeBack(module) {
         window.location.replace(apart);
         return false;
     }
-    loseTheKeptGame(module);
+    loseTheKeptGame(FOR_THIS_TAB, module);
     return true;
 }
 
 // The site's newest unfinished game, offered to a tab with none of its own: going on plays it
 // again as a reload does; starting afresh forgets it. Closed any other way (Escape), nothing is lost.
+// The offer is no modal dialog: a modal one takes the rest of the page out of what a screen reader
+// knows as it opens, and Orca, moving its place out of what went, may land on the focused button
+// before the focus does, and then says nothing of it. Nothing else is there to use but the tools.
 const offer = byId('come-back');
 
 /** Offers to go on with the site's game where `module` plays it; else it is dropped, saying so once. */
 async function offerToGoOn(module) {
     keptGame.keep({ ...foundOnSite, build: SITE_VERSION });
-    keptBy = 'from your last visit';
     if (foundOnSite.identity !== module.identity) {
-        loseTheKeptGame(module);
+        loseTheKeptGame(FROM_LAST_VISIT, module);
         return;
     }
     await pageLoaded; // the focus moves into the offer where a screen reader follows it
@@ -234,12 +248,22 @@ async function offerToGoOn(module) {
     offer.returnValue = '';
     offer.addEventListener(
         'close',
-        () => play({ module, replay: offer.returnValue === 'afresh' ? undefined : foundOnSite, handingOver: true }),
+        () =>
+            offer.returnValue === 'afresh'
+                ? play({ module, handingOver: true })
+                : play({ module, replay: foundOnSite, keptBy: FROM_LAST_VISIT, handingOver: true }),
         { once: true },
     );
-    offer.showModal();
+    offer.show();
+    byId('go-on').focus();
 }
 byId('go-on').addEventListener('click', () => offer.close('go on'));
+offer.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !event.defaultPrevented) {
+        event.preventDefault();
+        offer.close('go on');
+    }
+});
 byId('come-back-afresh').addEventListener('click', () => offer.close('afresh'));
 
 async function boot() {

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
 
-import { assertBeginsWith, expectedOutput, FAREWELL, linesOf, openBrowsers, shownScreens } from './page_session.mjs';
+import { assertBeginsWith, expectedOutput, FAREWELL, linesOf, openBrowsers } from './page_session.mjs';
 
 const REPLIES = 'best_route_to_the_credits';
 
@@ -21,11 +21,6 @@ before(async () => {
     expected = await expectedOutput(REPLIES);
 });
 after(() => browsers?.close());
-
-/** Every screen in the transcript, each as the game's bytes. */
-async function screens(session) {
-    return (await session.tab.evaluate(shownScreens, 0)).map(({ text }) => text);
-}
 
 /** Sends the reply file's lines from `from` up to `to` as typed. */
 async function send(session, from, to) {
@@ -42,21 +37,21 @@ test('a game goes on another day where the player left it, to the same screens, 
     const SENT = 5;
     let session = await browsers.newSession();
     await send(session, 0, SENT);
-    const before = await screens(session);
+    const before = await session.everyScreen();
 
     session = await session.anotherDay();
     const offer = await session.offer();
     assert.ok(offer !== null, 'a new tab offers to go on');
     assert.equal(offer.focused, 'go-on', 'the focus is on "Go on where you left off"');
-    const newest = words(before.at(-1));
+    const newest = words(before.at(-1).text);
     assert.ok(offer.where.length > 10, `the offer tells where: "${offer.where}"`);
     assert.ok(newest.includes(offer.where.replace(/…$/, '')), `"${offer.where}" is of the newest screen: ${newest}`);
     assert.equal(await session.state(), 'offer', 'nothing of the game shows behind the offer');
 
     await session.press('Enter');
-    assert.deepEqual(await screens(session), before, 'the same screens, as the same bytes');
+    assert.deepEqual(await session.everyScreen(), before, 'the same screens, as the same bytes');
     session.screensRead = before.length;
-    let shown = before.join('');
+    let shown = before.map(({ text }) => text).join('');
     for (const { text, end } of lines.slice(SENT)) {
         await session.insert(text);
         await session.press(end);
@@ -69,24 +64,24 @@ test('a game goes on another day where the player left it, to the same screens, 
 
 test('Escape goes on; starting afresh forgets the game kept; a game finished is not offered, nor one never begun', async () => {
     let session = await browsers.newSession();
-    const firstScreen = await screens(session);
+    const firstScreen = await session.everyScreen();
     await send(session, 0, 2);
-    const played = await screens(session);
+    const played = await session.everyScreen();
 
     session = await session.anotherDay();
     assert.notEqual(await session.offer(), null);
     await session.press('Escape');
-    assert.deepEqual(await screens(session), played, 'the offer closed with Escape goes on, and loses nothing');
+    assert.deepEqual(await session.everyScreen(), played, 'the offer closed with Escape goes on, and loses nothing');
 
     session = await session.anotherDay();
     assert.notEqual(await session.offer(), null);
     await session.tab.click('#come-back-afresh');
     await session.waitForGame();
-    assert.deepEqual(await screens(session), firstScreen, 'a new game');
+    assert.deepEqual(await session.everyScreen(), firstScreen, 'a new game');
 
     session = await session.anotherDay();
     assert.equal(await session.offer(), null, 'the game thrown away is not offered, nor the new one with no line sent');
-    assert.deepEqual(await screens(session), firstScreen);
+    assert.deepEqual(await session.everyScreen(), firstScreen);
 
     await send(session, 0, lines.length);
     assert.equal((await session.newScreens()).at(-1), FAREWELL);
@@ -94,6 +89,6 @@ test('Escape goes on; starting afresh forgets the game kept; a game finished is 
     await session.waitForState('over');
     session = await session.anotherDay();
     assert.equal(await session.offer(), null, 'a game finished is not offered');
-    assert.deepEqual(await screens(session), firstScreen);
+    assert.deepEqual(await session.everyScreen(), firstScreen);
     await session.close();
 });

@@ -310,6 +310,11 @@ export class PageSession {
         return fresh.map(({ text }) => text);
     }
 
+    /** Every screen the transcript holds, read afresh: [{ number, text }] (what came back compared with what went). */
+    everyScreen() {
+        return this.tab.evaluate(shownScreens, 0);
+    }
+
     /** All shown since the last call, as one text. */
     async shownSince() {
         return (await this.newScreens()).join('');

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
 
-import { assertBeginsWith, expectedOutput, FAREWELL, linesOf, openBrowsers, shownScreens } from './page_session.mjs';
+import { assertBeginsWith, expectedOutput, FAREWELL, linesOf, openBrowsers } from './page_session.mjs';
 
 /** Where a game is reloaded: the reply file played, and how many of its lines were sent before. */
 const RELOADS = [
@@ -22,11 +22,6 @@ before(async () => {
     browsers = await openBrowsers();
 });
 after(() => browsers?.close());
-
-/** Every screen in the transcript: its number in this game and its text as the game's bytes. */
-async function transcript(session) {
-    return (await session.tab.evaluate(shownScreens, 0)).map(({ number, text }) => `${number}: ${text}`);
-}
 
 /**
  * What a screen reader is told of the log: its role, whether it is live, how many additions it
@@ -58,12 +53,12 @@ for (const { at, replies, sent } of RELOADS) {
             await session.press(end);
         }
         shown += await session.shownSince();
-        const before = { screens: await transcript(session), state: await session.state() };
-        const newest = before.screens.at(-1).split(':')[0];
+        const before = { screens: await session.everyScreen(), state: await session.state() };
+        const newest = String(before.screens.at(-1).number);
 
         await session.reload();
         assert.deepEqual(
-            { screens: await transcript(session), state: await session.state() },
+            { screens: await session.everyScreen(), state: await session.state() },
             before,
             'the same screens, as the same bytes, in the same state',
         );
@@ -92,7 +87,7 @@ for (const { at, replies, sent } of RELOADS) {
 
 test('a game that ended, or was thrown away with "New game", is not kept', async () => {
     const session = await browsers.newSession();
-    const firstScreen = await transcript(session);
+    const firstScreen = await session.everyScreen();
     assert.equal(firstScreen.length, 1);
 
     // Ended: the farewell's key, then a reload starts afresh.
@@ -101,11 +96,11 @@ test('a game that ended, or was thrown away with "New game", is not kept', async
     await session.press('x');
     await session.waitForState('over');
     await session.reload();
-    assert.deepEqual(await transcript(session), firstScreen, 'a new game after one that ended');
+    assert.deepEqual(await session.everyScreen(), firstScreen, 'a new game after one that ended');
 
     // "New game" asks first; kept playing, the game goes on.
     await session.sendLine('1');
-    const played = await transcript(session);
+    const played = await session.everyScreen();
     const dialog = () =>
         session.tab.evaluate(() => ({
             open: document.getElementById('throw-away').open,
@@ -115,21 +110,21 @@ test('a game that ended, or was thrown away with "New game", is not kept', async
     assert.deepEqual(await dialog(), { open: true, focusIn: 'throw-away' });
     await session.choose('#keep-playing');
     assert.deepEqual(await dialog(), { open: false, focusIn: null });
-    assert.deepEqual(await transcript(session), played, 'kept playing, nothing changed');
+    assert.deepEqual(await session.everyScreen(), played, 'kept playing, nothing changed');
 
     await session.choose('#new-game');
     await session.choose('#start-afresh');
     await session.newGame();
-    assert.deepEqual(await transcript(session), firstScreen, 'a new game at once');
+    assert.deepEqual(await session.everyScreen(), firstScreen, 'a new game at once');
     assert.equal(await session.tab.evaluate(() => document.getElementById('game-tools').hidden), true);
     await session.reload();
-    assert.deepEqual(await transcript(session), firstScreen, 'and nothing kept of the old one');
+    assert.deepEqual(await session.everyScreen(), firstScreen, 'and nothing kept of the old one');
     await session.close();
 });
 
 test('a game kept of another game (another story or engine) is dropped, and the page says so once, as a status that fills', async () => {
     const session = await browsers.newSession();
-    const firstScreen = await transcript(session);
+    const firstScreen = await session.everyScreen();
     await session.sendLine('1');
     // The notice is in the page from the start, empty, for a screen reader reads a status as it fills.
     const notice = () =>
@@ -151,7 +146,7 @@ test('a game kept of another game (another story or engine) is dropped, and the 
         hidden: false,
         text: 'The game kept for this tab was played in an older version of GRIMSTEP, so a new game begins.',
     });
-    assert.deepEqual(await transcript(session), firstScreen, 'a new game');
+    assert.deepEqual(await session.everyScreen(), firstScreen, 'a new game');
     await session.reload();
     assert.deepEqual(await notice(), { role: 'status', hidden: false, text: '' }, 'said once');
     await session.close();

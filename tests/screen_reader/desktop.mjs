@@ -135,6 +135,20 @@ function readUntil(stream, pattern, what, timeout = 30000) {
     });
 }
 
+/** Resolves once `child` has exited, however; throws after `timeout` ms. */
+function exitOf(child, what, timeout) {
+    if (child.exitCode !== null || child.signalCode !== null) {
+        return Promise.resolve();
+    }
+    return new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), timeout);
+        child.once('exit', () => {
+            clearTimeout(timer);
+            resolve();
+        });
+    });
+}
+
 export class Desktop {
     constructor(keep = false) {
         this.dir = mkdtempSync(join(tmpdir(), 'grimstep-orca-'));
@@ -326,8 +340,9 @@ export class Desktop {
      */
     async quitFirefox() {
         const firefox = this.firefox;
+        const quit = exitOf(firefox, 'Firefox to quit', 30000);
         await this.press('ctrl+q');
-        await waitFor('Firefox to quit', () => firefox.exitCode !== null || firefox.signalCode !== null, { timeout: 30000 });
+        await quit;
         this.children.splice(this.children.indexOf(firefox), 1);
     }
 

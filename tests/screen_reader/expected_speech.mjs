@@ -66,12 +66,20 @@ function sceneText(scene, pictures, scenes) {
 /**
  * The offer to go on with a game left at `scene`: its button "Go on where you left off", with
  * where that was (the first eight words of the scene) as its description, after a few words of the
- * screen reader's own (its role). The button alone may be heard again, with the dialog's text.
+ * screen reader's own (its role). It may be heard twice: where the focus reached it before Firefox
+ * told Orca that the page had loaded, Orca reads the focused line again then, and nothing in the
+ * page can know which came first.
  */
 export function offerToGoOn(scene, pictures, scenes = everyScene()) {
     const words = sceneText(scene, pictures, scenes).spoken.join(' ').split(/\s+/).filter((word) => word !== '');
     const where = wordsOf(`Last time you got as far as: ${words.slice(0, 8).join(' ')}`);
-    return [{ label: '"Go on where you left off", and where', words: [...wordsOf('Go on where you left off'), { blank: 3 }, ...where] }];
+    return [
+        {
+            label: '"Go on where you left off", and where',
+            words: [...wordsOf('Go on where you left off'), { blank: 3 }, ...where],
+            mayBeHeardAgain: true,
+        },
+    ];
 }
 
 /** The complaint a refused reply brings, as tests/replies/invalid_and_non_numeric.out shows it. */

@@ -1,8 +1,9 @@
 // What went wrong in what a step of a route made the speech server play, against what the step
-// must bring: each part heard once, whole (no message of it cut off), in order; no part of an
-// earlier screen heard again; no stroke of a drawing heard; and where the step says so
-// (`firstHeard`), nothing at all before its first part: after a choice made on a button, nothing
-// of the button (renamed, or echoed) comes before the new screen. What else is heard is not held.
+// must bring: each part heard once (or twice, where the part says so), whole (no message of it
+// cut off), in order; no part of an earlier screen heard again; no stroke of a drawing heard; and
+// where the step says so (`firstHeard`), nothing at all before its first part: after a choice
+// made on a button, nothing of the button (renamed, or echoed) comes before the new screen. What
+// else is heard is not held.
 import { occurrences, strokesHeard, wordsOf } from './expected_speech.mjs';
 
 /** A pattern's words as read in a message. */
@@ -48,7 +49,9 @@ export function faultsOf(messages, { parts, strokes, firstHeard = false }, earli
         }
         at = found[0].end;
         const times = occurrences(words, part.words).length;
-        const expectedTimes = parts.filter((other) => shownWords(other.words) === shownWords(part.words)).length;
+        const expectedTimes =
+            parts.filter((other) => shownWords(other.words) === shownWords(part.words)).length +
+            (part.mayBeHeardAgain ? 1 : 0);
         if (distinctive(part) && times > expectedTimes) {
             faults.push(`${part.label} was heard ${times} times: "${shownWords(part.words)}"`);
         }

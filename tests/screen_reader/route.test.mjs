@@ -7,7 +7,8 @@
 // key cuts the speech off). A reload in the middle of the game comes back to the screen the
 // player was at, which alone is heard, not the game again; so does another day (Firefox quit and
 // opened again), once the offer to go on, heard with where the game was, is taken by keyboard;
-// "New game" then starts afresh. The route
+// "New game" then starts afresh. Before the first line, the settings are opened by keyboard and
+// the text size set to 200%, so that all but the first screen is heard at 200%. The route
 // is played twice, the page reloaded between, so that a pass is not one run's luck. What else is
 // heard (Orca's own words, the reply echoed, the question before a new game) is not held.
 import assert from 'node:assert/strict';
@@ -34,12 +35,15 @@ import { describeMessages, SpeechLog } from './speech_log.mjs';
  */
 const ROUTE = [
     { does: 'the page loads', shows: [1] },
-    // The settings, opened and closed by keyboard, in the first run.
-    { key: ['shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab'], hears: ['Settings'], runs: [1] }, // back past the options and "Save the transcript"
-    { key: 'Return', hears: ['expanded'], runs: [1] },
+    // The settings, by keyboard: the text size set to 200% in the first run (in Orca's focus mode,
+    // where the arrows choose), so that the rest of the route is heard at 200%; found kept in the second.
+    { key: ['shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab'], hears: ['Settings'] }, // back past the options and "Save the transcript"
+    { key: 'Return', hears: ['expanded'] },
     { key: ['Tab', 'Tab', 'Tab'], hears: ['Text size', '100'], runs: [1] }, // the look, the contrast, the text size's chosen
-    { key: ['shift+Tab', 'shift+Tab', 'shift+Tab', 'Return'], hears: ['collapsed'], runs: [1] },
-    { key: ['Tab', 'Tab', 'Tab', 'Tab', 'Tab'], shows: [], runs: [1] }, // to the typed line
+    { key: ['Insert+a', 'Right', 'Right', 'Right', 'Right'], hears: ['200'], runs: [1] }, // Orca+A: focus mode
+    { key: ['Tab', 'Tab', 'Tab'], hears: ['Text size', '200'], runs: [2] },
+    { key: 'Escape', hears: ['collapsed'] }, // closes them, the focus back on "Settings"
+    { key: ['Tab', 'Tab', 'Tab', 'Tab', 'Tab'], shows: [] }, // to the typed line
     { type: '4', shows: ['refused', 1] }, // a number the title does not offer
     { type: '1 1', shows: [2, 3] }, // several numbers on a line; the title drawn in block letters
     { type: '3', shows: ['farewell'] }, // the title's "Ew! End it!"

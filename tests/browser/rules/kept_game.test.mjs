@@ -141,7 +141,7 @@ function twoTabs() {
 test('the site keeps its newest game where it is and what it showed, by the game it was played with, not by the build', () => {
     const { site, one, offered } = twoTabs();
     one.add(lines[0]);
-    one.noteShown(77, 'Your alarm clock rings');
+    one.noteShown(77, () => 'Your alarm clock rings');
     assert.deepEqual(offered(), {
         id: 'one',
         identity: 'game-1',

@@ -123,4 +123,14 @@ test('faults: missing, cut off, out of order, heard twice, an earlier screen aga
         const found = faultsOf(messages, { ...expected, firstHeard: true }, []).map((fault) => fault.replace(/:.*/s, ''));
         assert.deepEqual(found, faults, messages.map((m) => m.text).join(' / '));
     }
+    // A part that may be heard again (the offer, read again as the page is said to have loaded): twice, not thrice.
+    const offer = { parts: [{ ...part('offer', text), mayBeHeardAgain: true }], strokes: [] };
+    for (const [messages, faults] of [
+        [[played(text)], []],
+        [[played(text), played('Finished loading'), played(text)], []],
+        [[played(text), played(text), played(text)], ['offer was heard 3 times']],
+    ]) {
+        const found = faultsOf(messages, offer, []).map((fault) => fault.replace(/:.*/s, ''));
+        assert.deepEqual(found, faults, messages.map((m) => m.text).join(' / '));
+    }
 });
