@@ -199,14 +199,29 @@ document.addEventListener('keydown', (event) => {
     }
 });
 
-// "New game" throws the game away, once the player says so, and starts afresh.
+// "New game" throws the game away, once the player says so, and starts afresh. The question is
+// no modal dialog, for the reason the offer to go on is not: Orca said only "Start afresh", never
+// the question, as a modal one opened.
 const askToThrowAway = byId('throw-away');
-view.newGame.addEventListener('click', () => askToThrowAway.showModal());
+view.newGame.addEventListener('click', () => {
+    askToThrowAway.show();
+    byId('start-afresh').focus();
+});
 byId('start-afresh').addEventListener('click', () => {
     askToThrowAway.close();
-    play();
+    play({ handingOver: true });
 });
-byId('keep-playing').addEventListener('click', () => askToThrowAway.close());
+const keepPlaying = () => {
+    askToThrowAway.close();
+    view.newGame.focus();
+};
+byId('keep-playing').addEventListener('click', keepPlaying);
+askToThrowAway.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !event.defaultPrevented) {
+        event.preventDefault();
+        keepPlaying();
+    }
+});
 
 /**
  * The game kept for the tab comes back where the player left it, played by the same game: here,
@@ -232,7 +247,8 @@ function comeBack(module) {
 // again as a reload does; starting afresh forgets it. Closed any other way (Escape), nothing is lost.
 // The offer is no modal dialog: a modal one takes the rest of the page out of what a screen reader
 // knows as it opens, and Orca, moving its place out of what went, may land on the focused button
-// before the focus does, and then says nothing of it. Nothing else is there to use but the tools.
+// before the focus does, and then says nothing of it (or nothing but the button). Nothing else is
+// there to use but the tools.
 const offer = byId('come-back');
 
 /** Offers to go on with the site's game where `module` plays it; else it is dropped, saying so once. */

@@ -1,5 +1,6 @@
 // The page for a screen reader: axe-core's WCAG 2.2 AA and best-practice rules on the first
-// screen, a picture and the farewell, at a phone's width and a desktop's; and Chromium's own
+// screen, a picture, the question before a new game, the offer to go on and the farewell, at a
+// phone's width and a desktop's; and Chromium's own
 // accessibility tree of every scene (every scene reached by trying every option from the first),
 // where each picture the story marks (tests/screens/pictures.json) is drawn whole, its
 // description is text in its place and no line of its drawing is. Those scenes are found on the
@@ -44,12 +45,20 @@ async function violations(page) {
 }
 
 for (const [name, options] of [['a phone of 360 by 740', PHONES['360 by 740']], ['a desktop', DESKTOP]]) {
-    test(`axe-core finds nothing on ${name}: the first screen, a picture, the farewell`, async () => {
-        const session = await browsers.newSession(options);
+    test(`axe-core finds nothing on ${name}: the first screen, a picture, the question before a new game, the offer to go on, the farewell`, async () => {
+        let session = await browsers.newSession(options);
         assert.deepEqual(await violations(session.page), [], 'the first screen');
         await session.sendLine('1 1'); // the title screen, with its banner
         assert.equal(await session.page.locator('.newest .picture').count(), 1, 'the title screen shows a picture');
         assert.deepEqual(await violations(session.page), [], 'a picture');
+        await session.choose('#new-game');
+        assert.deepEqual(await violations(session.page), [], 'the question before a new game');
+        await session.choose('#keep-playing');
+        session = await session.anotherDay();
+        assert.notEqual(await session.offer(), null);
+        assert.deepEqual(await violations(session.page), [], 'the offer to go on');
+        await session.choose('#go-on');
+        await session.waitForState('reading');
         await session.sendLine('3');
         assert.equal(await session.state(), 'key');
         assert.deepEqual(await violations(session.page), [], 'the farewell');

@@ -7,10 +7,10 @@
 // key cuts the speech off). A reload in the middle of the game comes back to the screen the
 // player was at, which alone is heard, not the game again; so does another day (Firefox quit and
 // opened again), once the offer to go on, heard with where the game was, is taken by keyboard;
-// "New game" then starts afresh. Before the first line, the settings are opened by keyboard and
-// the text size set to 200%, so that all but the first screen is heard at 200%. The route
-// is played twice, the page reloaded between, so that a pass is not one run's luck. What else is
-// heard (Orca's own words, the reply echoed, the question before a new game) is not held.
+// "New game", its question heard, then starts afresh. Before the first line, the settings are
+// opened by keyboard and the text size set to 200%, so that all but the first screen is heard at
+// 200%. The route is played twice, the page reloaded between, so that a pass is not one run's
+// luck. What else is heard (Orca's own words, the reply echoed) is not held.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -56,7 +56,8 @@ const ROUTE = [
     { key: 'Return', shows: [9] }, // "Go on where you left off": back at the breakfast, and only it is heard
     { key: ['shift+Tab', 'shift+Tab', 'shift+Tab'], shows: [] }, // from the typed line back to the first option
     { key: 'Return', shows: [11], firstHeard: true }, // chosen on its button: the new screen, nothing of the button before it
-    { key: ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Return', 'Return'], shows: [1] }, // past the chosen button, the new options and the line to "New game", then "Start afresh"
+    { key: ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Return'], hears: ['Throw this game away and start afresh', 'Start afresh'] }, // past the chosen button, the new options and the line to "New game": its question
+    { key: 'Return', shows: [1] }, // "Start afresh"
 ];
 const RUNS = 2;
 
