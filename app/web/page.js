@@ -199,6 +199,16 @@ document.addEventListener('keydown', (event) => {
     }
 });
 
+/** Escape in `dialog`, which is not modal, closes it by `close`, as it would close a modal one. */
+function closeOnEscape(dialog, close) {
+    dialog.addEventListener('keydown', (event) => {
+        if (event.key === 'Escape' && !event.defaultPrevented) {
+            event.preventDefault();
+            close();
+        }
+    });
+}
+
 // "New game" throws the game away, once the player says so, and starts afresh. The question is
 // no modal dialog, for the reason the offer to go on is not: Orca said only "Start afresh", never
 // the question, as a modal one opened.
@@ -216,12 +226,7 @@ const keepPlaying = () => {
     view.newGame.focus();
 };
 byId('keep-playing').addEventListener('click', keepPlaying);
-askToThrowAway.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && !event.defaultPrevented) {
-        event.preventDefault();
-        keepPlaying();
-    }
-});
+closeOnEscape(askToThrowAway, keepPlaying);
 
 /**
  * The game kept for the tab comes back where the player left it, played by the same game: here,
@@ -274,12 +279,7 @@ async function offerToGoOn(module) {
     byId('go-on').focus();
 }
 byId('go-on').addEventListener('click', () => offer.close('go on'));
-offer.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && !event.defaultPrevented) {
-        event.preventDefault();
-        offer.close('go on');
-    }
-});
+closeOnEscape(offer, () => offer.close('go on'));
 byId('come-back-afresh').addEventListener('click', () => offer.close('afresh'));
 
 async function boot() {
