@@ -24,9 +24,8 @@ after(() => browsers?.close());
 
 /** Sends the reply file's lines from `from` up to `to` as typed. */
 async function send(session, from, to) {
-    for (const { text, end } of lines.slice(from, to)) {
-        await session.insert(text);
-        await session.press(end);
+    for (const step of lines.slice(from, to)) {
+        await session.sendStep(step);
     }
 }
 
@@ -53,8 +52,7 @@ test('a game goes on another day where the player left it, to the same screens, 
     session.screensRead = before.length;
     let shown = before.map(({ text }) => text).join('');
     for (const { text, end } of lines.slice(SENT)) {
-        await session.insert(text);
-        await session.press(end);
+        await session.sendStep({ text, end });
         shown += await session.shownSince();
         assertBeginsWith(expected, shown, `another day, line "${text}"`);
     }

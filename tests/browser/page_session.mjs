@@ -162,7 +162,6 @@ function settledIn(states) {
 }
 
 export class PageSession {
-    /** Opens the page in `tab` and waits until the game waits for the first time. */
     /**
      * Opens the page in `tab` and waits until the game waits for the first time. `afresh`: where
      * the page offers to go on with a game of another tab or day, this tab's player starts
@@ -291,9 +290,14 @@ export class PageSession {
     }
 
     /** Sends a line as typed: its text, then Enter. */
-    async sendLine(text) {
+    sendLine(text) {
+        return this.sendStep({ text, end: 'Enter' });
+    }
+
+    /** Sends a step of a reply file (linesOf) as typed: its text, then the key that ends it. */
+    async sendStep({ text, end }) {
         await this.insert(text);
-        return this.press('Enter');
+        return this.press(end);
     }
 
     /** Chooses the index-th match of `selector` as a player of this tab does: a tap on touch, else a click. */

@@ -30,8 +30,7 @@ for (const name of (await readdir(REPLIES)).filter((file) => file.endsWith('.txt
             if ((await session.state()) !== 'reading') {
                 break; // the game has ended; like the console game, it reads no further
             }
-            await session.insert(text);
-            await session.press(end);
+            await session.sendStep({ text, end });
             shown += await session.shownSince();
             assertBeginsWith(expected, shown, `after line ${index + 1} (${escaped(text)}, ${end})`);
         }

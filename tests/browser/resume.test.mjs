@@ -48,9 +48,8 @@ for (const { at, replies, sent } of RELOADS) {
         const expected = await expectedOutput(replies);
         const session = await browsers.newSession();
         let shown = await session.shownSince();
-        for (const { text, end } of lines.slice(0, sent)) {
-            await session.insert(text);
-            await session.press(end);
+        for (const step of lines.slice(0, sent)) {
+            await session.sendStep(step);
         }
         shown += await session.shownSince();
         const before = { screens: await session.everyScreen(), state: await session.state() };
@@ -74,8 +73,7 @@ for (const { at, replies, sent } of RELOADS) {
             if ((await session.state()) !== 'reading') {
                 break;
             }
-            await session.insert(text);
-            await session.press(end);
+            await session.sendStep({ text, end });
             shown += await session.shownSince();
             assertBeginsWith(expected, shown, `after the reload, line "${text}"`);
         }

@@ -149,8 +149,7 @@ class Played {
     async send({ text, end }) {
         // The page sends a line feed for Enter, and the line as it is for Ctrl-D.
         this.echoes.push({ at: this.shown.length, bytes: end === 'Enter' ? `${text}\n` : text });
-        await this.session.insert(text);
-        await this.session.press(end);
+        await this.session.sendStep({ text, end });
         await this.#showsMore(`after ${escaped(text)}, ${end}`);
     }
 
