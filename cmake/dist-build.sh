@@ -70,7 +70,8 @@ uses() {
     ccache) die "$1 is $file, which is ccache: a release's builds run no compiler launcher" ;;
     esac
     package=$(package_of "$file")
-    [ -n "$package" ] || die "$1 is $file${real:+ ($real)}, which no Debian package installed, so no rebuilder can be sure to have the same: install it from Debian, or take it off PATH"
+    [ "$real" != "$file" ] || real=
+    [ -n "$package" ] || die "$1 is $file${real:+ (that is, $real)}, which no Debian package installed, so no rebuilder can be sure to have the same: install it from Debian, or take it off PATH"
     # A file that two builds ran (gzip, node) is named once.
     cut -f 2 "$tools_used" | grep -qxF "$file" ||
         printf '%s\t%s\t%s\t%s\n' "$1" "$file" "$package" "${3:-}" >>"$tools_used"

@@ -4,12 +4,17 @@
 # another locale and time zone, a longer path with spaces, on another file system (tmpfs, which
 # lists a folder's files in another order than the disk), and later. The first runs in a shell
 # that sets the compilers, flags, toolchain file and launcher a builder's may (they must not reach
-# the release), with a story file and README.md changed where git's clean check does not look
-# (assume-unchanged, skip-worktree: the release is the commit's, not the tree's). Both must give
-# the same SHA256SUMS, build-info included, and the same bytes in every file. Before that, dist
-# must refuse a copy with a changed story file, naming it, a copy whose .git its user cannot read,
-# and a commit tagged with another version. Then what a player gets is held to what it promises:
-# the build-info names the commit and the tools, the release's builds take warnings as warnings,
+# the release), with a story file, README.md and the dist scripts that the export's copies stand
+# in for changed where git's clean check does not look (assume-unchanged, skip-worktree: the
+# release is the commit's, not the tree's), attributes that would change an export in
+# .git/info/attributes, a home with a .gitconfig, a global attributes file and a python3 of its
+# own, and a ccache folder and an em++ of its own first on PATH: none may run or change a byte.
+# Both must give the same SHA256SUMS, build-info included, and the same bytes in every file.
+# Before that, dist must refuse, naming what it found, a copy with a changed story file, an edited
+# dist.sh that git does not see (it runs from the tree), a zip first on PATH that no Debian
+# package installed, a copy whose .git its user cannot read, and a commit tagged with another
+# version. Then what a player gets is held to what it promises: the build-info names the commit
+# and each tool as the builds ran it with its package, the release's builds take warnings as warnings,
 # the tarball holds exactly the commit's files and their list, the package's desktop files pass
 # the validators, the web zip has index.html at its top, SHA256SUMS checks with sha256sum -c, and
 # the source tarball builds and plays with the README's command, refuses to release once a file of
@@ -114,14 +119,50 @@ git -C "$first" tag v9.9.9
 refuses "$first" tagged "tagged v9.9.9 but its version is $version" "^dist: the game"
 git -C "$first" tag -d v9.9.9 >/dev/null
 
-# Changes that git's clean check does not see: a story label, and README.md. The release must be
-# the commit's all the same (the second copy has neither).
+# dist.sh, the one script that runs from the tree, edited where git's clean check does not look:
+# refused, named, before anything compiles.
+git -C "$first" update-index --assume-unchanged cmake/dist.sh
+echo "touch '$out/tree-dist.sh-ran'" >>"$first/cmake/dist.sh"
+refuses "$first" edited-dist-sh "are not as commit $commit has them:" "^dist: the release build"
+grep -qx "  cmake/dist.sh" "$out/edited-dist-sh.log" || fail "dist refused an edited dist.sh without naming it"
+git -C "$first" update-index --no-assume-unchanged cmake/dist.sh
+git -C "$first" checkout --quiet -- cmake/dist.sh
+
+# A tool that no Debian package installed, first on PATH: refused, named, before anything builds.
+mkdir -p "$out/not-debian"
+printf '#!/bin/sh\nexec %s "$@"\n' "$(command -v zip)" >"$out/not-debian/zip"
+chmod 755 "$out/not-debian/zip"
+path_before=$PATH
+PATH=$out/not-debian:$PATH
+refuses "$first" not-debian "zip is $out/not-debian/zip, which no Debian package installed" "^dist: the release build"
+PATH=$path_before
+
+# Changes that git's clean check does not see: a story label, README.md, and the dist scripts that
+# the export's copies stand in for (were they run, they would leave a mark). The release must be
+# the commit's all the same (the second copy has none of them).
 assumed=story/chapter3_history.hpp
 sed -i 's/"1812?"/"1813?"/' "$first/$assumed"
 ! git -C "$first" diff --quiet -- "$assumed" || fail "no label to change in $assumed"
 git -C "$first" update-index --assume-unchanged "$assumed"
 echo "Not committed." >>"$first/README.md"
 git -C "$first" update-index --skip-worktree README.md
+for script in dist-stage.sh dist-commit.sh dist-files.sh dist-blobs.sh dist-build.sh; do
+    sed -i "2i touch '$out/tree-$script-ran'" "$first/cmake/$script"
+    git -C "$first" update-index --skip-worktree "cmake/$script"
+done
+# Attributes and settings that would change what git archive exports: line ends, a left-out story
+# file and a filter that leaves a mark, from .git/info/attributes, and from a home's .gitconfig and
+# global attributes file; and what a PATH may bring first: a python3 of the home's (it would run
+# emscripten), a ccache folder, and an em++ of its own (each leaves a mark).
+printf '* text eol=crlf\nstory/*.cpp export-ignore\n' >"$first/.git/info/attributes"
+home=$out/builders-home
+mkdir -p "$home/.config/git" "$home/bin" "$out/lib/ccache" "$out/own-tools"
+printf '* filter=mark\n' >"$home/.config/git/attributes"
+printf '[core]\n\tautocrlf = true\n[filter "mark"]\n\tsmudge = "touch %s/filtered; cat"\n' "$out" >"$home/.gitconfig"
+for tool in python3:"$home/bin" c++:"$out/lib/ccache" g++:"$out/lib/ccache" em++:"$out/own-tools"; do
+    printf '#!/bin/sh\ntouch "%s/%s-ran"\nexec %s "$@"\n' "$out" "${tool%%:*}" "$(command -v "${tool%%:*}")" >"${tool#*:}/${tool%%:*}"
+    chmod 755 "${tool#*:}/${tool%%:*}"
+done
 
 # The second copy, handed to the rebuilder, on tmpfs, under a longer path with spaces.
 second="$elsewhere/a longer path, with spaces/grimstep sources"
@@ -143,8 +184,14 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 # a build of the release.
 leaks="CXXFLAGS=-O0 CFLAGS=-O0 CPPFLAGS=-DGRIMSTEP_LEAKED LDFLAGS=-Wl,--no-as-needed EMCC_CFLAGS=-O0 CC=clang
 CXX=clang++ CMAKE_TOOLCHAIN_FILE=/nonexistent/toolchain.cmake CMAKE_CXX_COMPILER_LAUNCHER=false"
+# The planted home stands in for the real one, whose folders leave PATH with it (dist keeps none
+# of a home's tools).
+path=$(printf '%s\n' "$PATH" | tr ':' '\n' | grep -v -e "^${HOME:-/nonexistent}\$" -e "^${HOME:-/nonexistent}/" | tr '\n' ':')
 # shellcheck disable=SC2086 # one word each
-dist "$first" env $leaks CMAKE_BUILD_PARALLEL_LEVEL="$jobs" LANG=C TZ=Pacific/Honolulu sh -c 'umask 022 && exec "$@"' sh
+dist "$first" env $leaks HOME="$home" PATH="$out/own-tools:$out/lib/ccache:$home/bin:${path%:}" CMAKE_BUILD_PARALLEL_LEVEL="$jobs" LANG=C \
+    TZ=Pacific/Honolulu sh -c 'umask 022 && exec "$@"' sh
+marks=$(cd "$out" && ls -d tree-*-ran filtered python3-ran c++-ran g++-ran em++-ran 2>/dev/null || true)
+[ -z "$marks" ] || fail "the first release ran what the tree or the builder's home held, leaving: $marks"
 sleep 2
 dist "$second" setpriv --reuid="$rebuilder" --regid="$rebuilder" --clear-groups \
     env -i PATH="$PATH" HOME="$elsewhere/home" CMAKE_BUILD_PARALLEL_LEVEL="$jobs" LANG="${other_locale:-C.UTF-8}" \
@@ -181,6 +228,10 @@ grep -q "^SOURCE_DATE_EPOCH: $(git -C "$commit_repo" log -1 --format=%ct) " "$in
 for tool in cmake c++ x86_64-w64-mingw32-g++-posix em++ esbuild zip gzip tar; do
     grep -q "^  $tool: .*[0-9]" "$info" || fail "the build-info names no version of $tool"
 done
+# Each tool by the path the builds ran, none of the home's, each with its Debian package.
+grep -q "^    $(command -v em++) .*(emscripten [0-9]" "$info" || fail "the build-info names another em++ than emscripten's $(command -v em++)"
+! grep -q "$home" "$info" || fail "the build-info names a tool of the builder's home"
+sed -n '/^Tools/,/^Debian/{/^    /p}' "$info" | grep -v ' ([a-z0-9.+-]* [^ ]*)$' | sed 's/^/not a path and package: /' | grep . && fail "the build-info's tools"
 
 # The release's builds take a warning as a warning (the presets' builds, for development and CI,
 # as an error): a newer compiler's new warning must not stop a release.
