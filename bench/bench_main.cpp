@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -26,7 +27,7 @@ namespace {
 constexpr std::size_t DEFAULT_REPLIES = 1'000'000;
 /// Full runs of each program, the game's and the reference's in turns, so that both meet the same
 /// load from the rest of the machine; the median pair counts.
-constexpr int TIMED_PAIRS = 15;
+constexpr int TIMED_PAIRS = 21;
 constexpr int START_ROUNDS = 200;  ///< start-ups of each program; the median counts
 constexpr double SPEED_TARGET = 0.95;
 constexpr double START_TARGET = 1.20;
@@ -176,8 +177,14 @@ SpeedRatios measureSpeed(
     const auto perSecond = [&replies](std::chrono::nanoseconds time) {
         return static_cast<double>(replies.replies) / std::chrono::duration<double>(time).count();
     };
-    const auto timed = [&script](const std::string& program) {
-        return inTime(child_process::runWithInputFile({program}, script, {.keepOutput = false}), program);
+    // A run that ends early would look fast: each must print all that the counted run did.
+    const std::uint64_t outputBytes = ofGame.counted.outputBytes;
+    const auto timed = [&script, outputBytes](const std::string& program) {
+        Finished run = inTime(child_process::runWithInputFile({program}, script, {.keepOutput = false}), program);
+        if (!run.exitedWith(0) || run.outputBytes != outputBytes) {
+            throw std::runtime_error(program + " printed something else in a timed run");
+        }
+        return run;
     };
     std::vector<double> gameByProcessor;
     std::vector<double> gameByClock;
