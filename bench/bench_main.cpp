@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -90,6 +91,23 @@ public:
 private:
     std::string path_;
 };
+
+/// Keeps this process, and so every child it starts, on the processor it runs on now, which it
+/// returns (-1 where it cannot). Most of a run's processor time is the kernel's, passing screens
+/// through the pipe, and how much depends on where the reader is: on another processor, it is
+/// woken for each screen when that one is idle and not when it is busy, so the same program used
+/// nearly twice as much on an idle machine as on a busy one. On one processor, the program and
+/// the benchmark reading it take turns the same way however busy the rest of the machine is.
+int pinToOneProcessor() {
+    const int processor = sched_getcpu();
+    if (processor < 0) {
+        return -1;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0 ? processor : -1;
+}
 
 /// The run, unless the child hung and was killed at the runner's deadline.
 Finished inTime(Finished finished, const std::string& program) {
@@ -342,6 +360,12 @@ int run(const std::string& game, const std::string& reference, const std::string
         replies.screens(),
         replies.rounds,
         replies.restarts);
+
+    if (const int processor = pinToOneProcessor(); processor >= 0) {
+        std::printf("Every run on processor %d, beside the benchmark that reads its output.\n", processor);
+    } else {
+        std::printf("Note: the runs could not be kept on one processor; their figures depend on the load.\n");
+    }
 
     Figures ofGame = measureCounts(game, library, script.path(), replies);
     Figures ofReference = measureCounts(reference, library, script.path(), replies);
