@@ -11,10 +11,12 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -24,9 +26,11 @@ namespace grimstep::bench {
 namespace {
 
 constexpr std::size_t DEFAULT_REPLIES = 1'000'000;
-constexpr int TIMED_ROUNDS = 5;    ///< full runs of each program; the fastest counts
+/// Full runs of each program, the game's and the reference's in turns, so that both meet the same
+/// load from the rest of the machine; the median pair counts.
+constexpr int TIMED_PAIRS = 21;
 constexpr int START_ROUNDS = 200;  ///< start-ups of each program; the median counts
-constexpr double SPEED_TARGET = 0.85;
+constexpr double SPEED_TARGET = 0.95;
 constexpr double START_TARGET = 1.20;
 /// Far more than a start-up takes: only a program that hangs reaches it.
 constexpr std::chrono::seconds START_LIMIT{10};
@@ -43,11 +47,24 @@ struct Counts {
 using child_process::Command;
 using child_process::Finished;
 
+/// A measure taken over several runs: the median and the two extremes.
+struct Spread {
+    double median = 0;
+    double lowest = 0;
+    double highest = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    std::ranges::sort(values);
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
 /// Everything measured for one program.
 struct Figures {
     Finished counted;
     Counts counts;
-    double repliesPerSecond = 0;
+    Spread repliesPerProcessorSecond;  ///< what the child itself used, user and system
+    Spread repliesPerClockSecond;      ///< which also holds whatever else the machine did meanwhile
     double writesPerScreen = 0;
     long peakKibibytes = 0;
     double startMilliseconds = 0;
@@ -74,6 +91,23 @@ public:
 private:
     std::string path_;
 };
+
+/// Keeps this process, and so every child it starts, on the processor it runs on now, which it
+/// returns (-1 where it cannot). Most of a run's processor time is the kernel's, passing screens
+/// through the pipe, and how much depends on where the reader is: on another processor, it is
+/// woken for each screen when that one is idle and not when it is busy, so the same program used
+/// nearly twice as much on an idle machine as on a busy one. On one processor, the program and
+/// the benchmark reading it take turns the same way however busy the rest of the machine is.
+int pinToOneProcessor() {
+    const int processor = sched_getcpu();
+    if (processor < 0) {
+        return -1;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0 ? processor : -1;
+}
 
 /// The run, unless the child hung and was killed at the runner's deadline.
 Finished inTime(Finished finished, const std::string& program) {
@@ -143,28 +177,54 @@ std::string fixed(double value, int decimals) {
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
-/// Replies per second of both, from the fastest of their full runs, taken in turns.
-void measureSpeed(
+/// How each speed figure of the game compares with the reference's, run by run.
+struct SpeedRatios {
+    Spread byProcessor;
+    Spread byClock;
+};
+
+/// Replies per second of both, by processor time and by the clock, from full runs taken in turns:
+/// a pair's two runs meet much the same machine, so the ratio within each pair is what counts.
+SpeedRatios measureSpeed(
     const std::string& game,
     const std::string& reference,
     const std::string& script,
     const ReplyScript& replies,
     Figures& ofGame,
     Figures& ofReference) {
-    std::chrono::nanoseconds bestGame = std::chrono::nanoseconds::max();
-    std::chrono::nanoseconds bestReference = bestGame;
-    const auto timed = [&script](const std::string& program) {
-        return inTime(child_process::runWithInputFile({program}, script, {.keepOutput = false}), program).elapsed;
+    const auto perSecond = [&replies](std::chrono::nanoseconds time) {
+        return static_cast<double>(replies.replies) / std::chrono::duration<double>(time).count();
     };
-    for (int round = 0; round < TIMED_ROUNDS; ++round) {
-        bestGame = std::min(bestGame, timed(game));
-        bestReference = std::min(bestReference, timed(reference));
+    // A run that ends early would look fast: each must print all that the counted run did.
+    const std::uint64_t outputBytes = ofGame.counted.outputBytes;
+    const auto timed = [&script, outputBytes](const std::string& program) {
+        Finished run = inTime(child_process::runWithInputFile({program}, script, {.keepOutput = false}), program);
+        if (!run.exitedWith(0) || run.outputBytes != outputBytes) {
+            throw std::runtime_error(program + " printed something else in a timed run");
+        }
+        return run;
+    };
+    std::vector<double> gameByProcessor;
+    std::vector<double> gameByClock;
+    std::vector<double> referenceByProcessor;
+    std::vector<double> referenceByClock;
+    std::vector<double> ratiosByProcessor;
+    std::vector<double> ratiosByClock;
+    for (int pair = 0; pair < TIMED_PAIRS; ++pair) {
+        const Finished ofGameRun = timed(game);
+        const Finished ofReferenceRun = timed(reference);
+        gameByProcessor.push_back(perSecond(ofGameRun.processorTime));
+        gameByClock.push_back(perSecond(ofGameRun.elapsed));
+        referenceByProcessor.push_back(perSecond(ofReferenceRun.processorTime));
+        referenceByClock.push_back(perSecond(ofReferenceRun.elapsed));
+        ratiosByProcessor.push_back(gameByProcessor.back() / referenceByProcessor.back());
+        ratiosByClock.push_back(gameByClock.back() / referenceByClock.back());
     }
-    const auto perSecond = [&replies](std::chrono::nanoseconds elapsed) {
-        return static_cast<double>(replies.replies) / std::chrono::duration<double>(elapsed).count();
-    };
-    ofGame.repliesPerSecond = perSecond(bestGame);
-    ofReference.repliesPerSecond = perSecond(bestReference);
+    ofGame.repliesPerProcessorSecond = spreadOf(gameByProcessor);
+    ofGame.repliesPerClockSecond = spreadOf(gameByClock);
+    ofReference.repliesPerProcessorSecond = spreadOf(referenceByProcessor);
+    ofReference.repliesPerClockSecond = spreadOf(referenceByClock);
+    return {spreadOf(ratiosByProcessor), spreadOf(ratiosByClock)};
 }
 
 /// The median time to the first screen of both, their starts taken in turns.
@@ -188,29 +248,56 @@ void measureStartUp(
         ofGameStarts.push_back(milliseconds(game));
         ofReferenceStarts.push_back(milliseconds(reference));
     }
-    const auto median = [](std::vector<double>& values) {
-        std::ranges::nth_element(values, values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2));
-        return values[values.size() / 2];
-    };
-    ofGame.startMilliseconds = median(ofGameStarts);
-    ofReference.startMilliseconds = median(ofReferenceStarts);
+    ofGame.startMilliseconds = spreadOf(ofGameStarts).median;
+    ofReference.startMilliseconds = spreadOf(ofReferenceStarts).median;
 }
 
-void printTable(const Figures& ofGame, const Figures& ofReference, const ReplyScript& replies) {
-    const double speedRatio = ofGame.repliesPerSecond / ofReference.repliesPerSecond;
+/// Three rows for a speed: the medians, then the fastest and the slowest runs. The ratio column
+/// holds the pairs' ratios: their median, highest and lowest.
+void printSpeed(const char* what, const Spread& ofGame, const Spread& ofReference, const Spread& ratios, bool judged) {
+    printRow(
+        what,
+        withSeparators(ofGame.median),
+        withSeparators(ofReference.median),
+        fixed(ratios.median, 2),
+        judged ? ">= " + fixed(SPEED_TARGET, 2) : "",
+        judged ? verdict(ratios.median >= SPEED_TARGET) : "");
+    printRow(
+        "  fastest run; best pair",
+        withSeparators(ofGame.highest),
+        withSeparators(ofReference.highest),
+        fixed(ratios.highest, 2),
+        "",
+        "");
+    printRow(
+        "  slowest run; worst pair",
+        withSeparators(ofGame.lowest),
+        withSeparators(ofReference.lowest),
+        fixed(ratios.lowest, 2),
+        "",
+        "");
+}
+
+void printTable(
+    const Figures& ofGame, const Figures& ofReference, const SpeedRatios& speedRatios, const ReplyScript& replies) {
     const double writeRatio = ofGame.writesPerScreen / ofReference.writesPerScreen;
     const double memoryRatio =
         static_cast<double>(ofGame.peakKibibytes) / static_cast<double>(ofReference.peakKibibytes);
     const double startRatio = ofGame.startMilliseconds / ofReference.startMilliseconds;
 
     printRow("", "grimstep", "reference", "ratio", "target", "");
-    printRow(
-        "replies per second",
-        withSeparators(ofGame.repliesPerSecond),
-        withSeparators(ofReference.repliesPerSecond),
-        fixed(speedRatio, 2),
-        ">= 0.85",
-        verdict(speedRatio >= SPEED_TARGET));
+    printSpeed(
+        "replies per processor second",
+        ofGame.repliesPerProcessorSecond,
+        ofReference.repliesPerProcessorSecond,
+        speedRatios.byProcessor,
+        true);
+    printSpeed(
+        "replies per second on the clock",
+        ofGame.repliesPerClockSecond,
+        ofReference.repliesPerClockSecond,
+        speedRatios.byClock,
+        false);
     printRow(
         "write calls per screen",
         fixed(ofGame.writesPerScreen, 3),
@@ -247,8 +334,12 @@ void printTable(const Figures& ofGame, const Figures& ofReference, const ReplySc
         "<= 1.20",
         verdict(startRatio <= START_TARGET));
     std::printf(
-        "\nReplies per second: the fastest of %d runs each; start-up: the median of %d starts each.\n",
-        TIMED_ROUNDS,
+        "\nReplies per second: the median of %d runs each, the game's and the reference's in turns; a ratio is\n"
+        "the median of the %d pairs' ratios. Processor time is what each program used itself, so it holds\n"
+        "on a busy machine; the clock also counts the waits for the processor, and is not judged.\n"
+        "Start-up: the median of %d starts each, on the clock.\n",
+        TIMED_PAIRS,
+        TIMED_PAIRS,
         START_ROUNDS);
 }
 
@@ -270,6 +361,12 @@ int run(const std::string& game, const std::string& reference, const std::string
         replies.rounds,
         replies.restarts);
 
+    if (const int processor = pinToOneProcessor(); processor >= 0) {
+        std::printf("Every run on processor %d, beside the benchmark that reads its output.\n", processor);
+    } else {
+        std::printf("Note: the runs could not be kept on one processor; their figures depend on the load.\n");
+    }
+
     Figures ofGame = measureCounts(game, library, script.path(), replies);
     Figures ofReference = measureCounts(reference, library, script.path(), replies);
     const bool same = ofGame.counted.outputHash == ofReference.counted.outputHash &&
@@ -286,9 +383,9 @@ int run(const std::string& game, const std::string& reference, const std::string
             ofReference.counted.exitCode());
         return 1;
     }
-    measureSpeed(game, reference, script.path(), replies, ofGame, ofReference);
+    const SpeedRatios speedRatios = measureSpeed(game, reference, script.path(), replies, ofGame, ofReference);
     measureStartUp(game, reference, firstScreen(table).size(), ofGame, ofReference);
-    printTable(ofGame, ofReference, replies);
+    printTable(ofGame, ofReference, speedRatios, replies);
     return 0;
 }
 

@@ -28,49 +28,52 @@ int GameSession::run() {
 
 void GameSession::loadScene() {
     // The table check guarantees that every target up to END_THRESHOLD is a scene.
-    const Scene* scene = table_.find(currentSceneNumber_);
+    const ReadyScene* scene = table_.findReady(currentSceneNumber_);
     assert(scene != nullptr);
-    for (std::size_t i = 0; i < OPTION_COUNT; ++i) {
-        screen_.labels[i].assign(scene->options[i].label);
-        screen_.targets[i] = scene->options[i].target;
-    }
-    screen_.pictures = scene->pictures;
-    if (scene->number == FIRST_SCENE) {  // every play-through starts here, and from nothing
+    const auto number = static_cast<std::size_t>(currentSceneNumber_);
+    if (currentSceneNumber_ == FIRST_SCENE) {  // every play-through starts here, and from nothing
         score_ = 0;
         pointCounted_ = {};
     }
-    if (scene->effect == SceneEffect::AwardPoint && !pointCounted_[static_cast<std::size_t>(scene->number)]) {
-        pointCounted_[static_cast<std::size_t>(scene->number)] = true;
+    if (scene->effect == SceneEffect::AwardPoint && !pointCounted_[number]) {
+        pointCounted_[number] = true;
         ++score_;
     }
-    screen_.text.clear();
-    appendSceneText(screen_.text, *scene, score_);
+    screen_.targets = scene->targets;
+    if (scene->effect == SceneEffect::ShowScore) {
+        loadScoreScreen(*scene);
+        return;
+    }
+    screen_.bytes = scene->screen;
+    screen_.parts = scene->parts;
 }
 
+/// The one screen that changes: the score stands in the text's placeholder.
+void GameSession::loadScoreScreen(const ReadyScene& ready) {
+    scoreParts_ = *ready.parts;
+    scoreScreen_.assign(INVALID_CHOICE_MESSAGE);
+    appendSceneText(scoreScreen_, *table_.find(currentSceneNumber_), score_);
+    const std::size_t textEnd = scoreScreen_.view().size();
+    appendOptionLines(scoreScreen_, scoreParts_.labels);
+    screen_.bytes = scoreScreen_.view();
+    scoreParts_.text = screen_.bytes.substr(INVALID_CHOICE_MESSAGE.size(), textEnd - INVALID_CHOICE_MESSAGE.size());
+    screen_.parts = &scoreParts_;
+}
+
+/// Writes the screen in one piece, behind the complaint when the last reply got one, so that the
+/// whole screen is out before the game waits.
 void GameSession::printScreen() {
-    std::array<std::string_view, OPTION_COUNT> labels;
-    for (std::size_t i = 0; i < OPTION_COUNT; ++i) {
-        labels[i] = screen_.labels[i].view();
+    if (!complained_) {
+        write(screen_.bytes.substr(INVALID_CHOICE_MESSAGE.size()), screen_.parts);
+        return;
     }
-    appendScreen(output_, screen_.text.view(), labels);
-}
-
-ScreenParts GameSession::screenParts() const noexcept {
-    ScreenParts parts{
-        .complaint = complained_ ? INVALID_CHOICE_MESSAGE : std::string_view{},
-        .text = screen_.text.view(),
-        .pictures = screen_.pictures,
-        .labels = {}};
-    for (std::size_t i = 0; i < OPTION_COUNT; ++i) {
-        parts.labels[i] = screen_.labels[i].view();
-    }
-    return parts;
+    ScreenParts parts = *screen_.parts;
+    parts.complaint = INVALID_CHOICE_MESSAGE;
+    write(screen_.bytes, &parts);
+    complained_ = false;
 }
 
 bool GameSession::readChoice() {
-    const ScreenParts parts = screenParts();
-    flush(&parts);  // the whole screen is out before the game waits
-    complained_ = false;
     if (outputFailed_) {
         return false;
     }
@@ -87,22 +90,19 @@ void GameSession::applyChoice() {
     if (lastChoice_ >= 1 && lastChoice_ <= static_cast<std::int32_t>(OPTION_COUNT)) {
         currentSceneNumber_ = screen_.targets[static_cast<std::size_t>(lastChoice_) - 1];
     } else {
-        output_.append(INVALID_CHOICE_MESSAGE);  // leaves together with the same screen again
-        complained_ = true;
+        complained_ = true;  // the complaint leaves together with the same screen again
     }
 }
 
 void GameSession::sayFarewell() {
-    output_.append(FAREWELL_PROMPT);
-    flush(nullptr);
+    write(FAREWELL_PROMPT, nullptr);
     if (!outputFailed_) {
         console_.waitForKey();
     }
 }
 
-/// Writes what was gathered: a screen, given its parts, or the farewell.
-void GameSession::flush(const ScreenParts* parts) {
-    std::string_view bytes = output_.view();
+/// Writes a screen, given its parts, or the farewell; long lines broken where the console is narrow.
+void GameSession::write(std::string_view bytes, const ScreenParts* parts) {
     if (const std::size_t columns = console_.columns(); columns != Console::UNLIMITED_COLUMNS) {
         wrapped_.clear();
         appendWrapped(wrapped_, bytes, columns);
@@ -111,7 +111,6 @@ void GameSession::flush(const ScreenParts* parts) {
     if (!(parts != nullptr ? console_.writeScreen(bytes, *parts) : console_.write(bytes))) {
         outputFailed_ = true;
     }
-    output_.clear();
 }
 
 }  // namespace grimstep

@@ -14,15 +14,12 @@
 
 namespace grimstep {
 
-inline constexpr std::string_view INVALID_CHOICE_MESSAGE = "That's not how it works!\n";
-inline constexpr std::string_view FAREWELL_PROMPT = "Press any key to save yourself.\n";
-
-/// What is being shown: a copy of the scene, so nothing points into the table between passes.
+/// What is being shown. The story and its screens are constant, so the screen points at them
+/// rather than copying them; only the score scene's screen is the session's own.
 struct CurrentScreen {
-    BoundedText<MAX_TEXT_LENGTH> text;
-    std::array<BoundedText<MAX_LABEL_LENGTH>, OPTION_COUNT> labels;
+    std::string_view bytes;              ///< the invalid-choice message, then the whole screen, as printed
+    const ScreenParts* parts = nullptr;  ///< the same screen taken apart, without the complaint
     std::array<std::int32_t, OPTION_COUNT> targets{};
-    std::array<ScenePicture, MAX_PICTURES> pictures{};
 };
 
 class GameSession {
@@ -45,12 +42,12 @@ private:
         INVALID_CHOICE_MESSAGE.size() + MAX_TEXT_LENGTH + 1 + OPTION_COUNT * (3 + MAX_LABEL_LENGTH + 1);
 
     void loadScene();
+    void loadScoreScreen(const ReadyScene& ready);
     void printScreen();
     bool readChoice();
     void applyChoice();
     void sayFarewell();
-    void flush(const ScreenParts* parts);
-    [[nodiscard]] ScreenParts screenParts() const noexcept;
+    void write(std::string_view bytes, const ScreenParts* parts);
 
     const CheckedTable& table_;
     Console& console_;
@@ -62,9 +59,10 @@ private:
     std::int32_t score_ = 0;
     /// Which scoring scenes have counted in this play-through: each counts once.
     std::array<bool, END_THRESHOLD + 1> pointCounted_{};
-    /// Output gathered until the game waits, so each screen leaves in one piece.
-    BoundedText<MAX_OUTPUT> output_;
-    /// The same, its long lines broken to the console's width; wrapping at most doubles it.
+    /// The score scene's screen, put together with the score when it is loaded, and its parts.
+    BoundedText<MAX_OUTPUT> scoreScreen_;
+    ScreenParts scoreParts_;
+    /// A screen with its long lines broken to the console's width; wrapping at most doubles it.
     BoundedText<2 * MAX_OUTPUT> wrapped_;
     bool outputFailed_ = false;
     /// The last reply got the complaint, which leaves with the screen shown again.

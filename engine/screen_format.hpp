@@ -16,18 +16,29 @@ namespace grimstep {
 inline constexpr std::array<std::string_view, OPTION_COUNT> OPTION_PREFIXES = {"1. ", "2. ", "3. "};
 /// Where the score scene shows the score.
 inline constexpr std::string_view SCORE_PLACEHOLDER = "%d";
+/// Printed before the same screen again when a reply is no option.
+inline constexpr std::string_view INVALID_CHOICE_MESSAGE = "That's not how it works!\n";
+/// Printed once the game has ended, before the wait for a key.
+inline constexpr std::string_view FAREWELL_PROMPT = "Press any key to save yourself.\n";
 
-/// Appends a screen: the text, a line feed, then "1. " and label 1, a line feed, and so on. Texts
-/// and labels are data: a "%" in them is printed as it stands.
+/// Appends what follows a screen's text: a line feed, then "1. " and label 1, a line feed, and so
+/// on. Labels are data: a "%" in them is printed as it stands.
 template <TextSink Sink>
-void appendScreen(Sink& out, std::string_view text, const std::array<std::string_view, OPTION_COUNT>& labels) {
-    out.append(text);
+constexpr void appendOptionLines(Sink& out, const std::array<std::string_view, OPTION_COUNT>& labels) {
     out.append("\n");
     for (std::size_t i = 0; i < OPTION_COUNT; ++i) {
         out.append(OPTION_PREFIXES[i]);
         out.append(labels[i]);
         out.append("\n");
     }
+}
+
+/// Appends a screen: the text as it stands, then the option lines.
+template <TextSink Sink>
+constexpr void appendScreen(
+    Sink& out, std::string_view text, const std::array<std::string_view, OPTION_COUNT>& labels) {
+    out.append(text);
+    appendOptionLines(out, labels);
 }
 
 /// The labels of a scene's options, in order.

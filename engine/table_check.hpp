@@ -6,6 +6,7 @@
 // two ways out are) are the story's, handed in as TableRules.
 #pragma once
 
+#include "engine/ready_screens.hpp"
 #include "engine/scene.hpp"
 #include "engine/screen_format.hpp"
 
@@ -320,14 +321,29 @@ constexpr bool sceneTableHolds() {
     return true;
 }
 
-/// A scene table that has passed checkTable. Only checkedTable makes one, and only while the
-/// program compiles, so the game loop is never handed a table that breaks the rules.
+/// A scene table that has passed checkTable, with its scenes made ready to play. Only checkedTable makes
+/// one, and only while the program compiles, so the game loop is never handed a table that breaks
+/// the rules.
 class CheckedTable : public SceneTable {
+public:
+    /// The scene with this number made ready to play, or nullptr when the table has none.
+    [[nodiscard]] constexpr const ReadyScene* findReady(std::int32_t number) const noexcept {
+        // The check guarantees that scene n stands at place n - 1, so the scene itself is not
+        // looked at: a pass of the game loop touches only what it needs.
+        if (number < 1 || static_cast<std::size_t>(number) > readyScenes_.size()) {
+            return nullptr;
+        }
+        return &readyScenes_[static_cast<std::size_t>(number) - 1];
+    }
+
 private:
-    constexpr explicit CheckedTable(std::span<const Scene> scenes) noexcept : SceneTable(scenes) {}
+    constexpr CheckedTable(std::span<const Scene> scenes, std::span<const ReadyScene> readyScenes) noexcept
+        : SceneTable(scenes), readyScenes_(readyScenes) {}
 
     template <const auto& Scenes, const TableRules& Rules>
     friend consteval CheckedTable checkedTable();
+
+    std::span<const ReadyScene> readyScenes_;
 };
 
 /// The table of `Scenes` (an array with static storage), checked against the story's rules;
@@ -336,7 +352,7 @@ template <const auto& Scenes, const TableRules& Rules>
 consteval CheckedTable checkedTable() {
     constexpr TableDiagnosis diagnosis = checkTable(Scenes, Rules);
     static_assert(sceneTableHolds<diagnosis.fault, diagnosis.scene>());
-    return CheckedTable{Scenes};
+    return CheckedTable{Scenes, READY_SCENES<Scenes>};
 }
 
 }  // namespace grimstep

@@ -1,4 +1,5 @@
 #include "engine/scene.hpp"
+#include "engine/table_check.hpp"
 #include "story/story.hpp"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ TEST(SceneTable, FindsNothingOutsideTheStory) {
           std::numeric_limits<std::int32_t>::max(),
           std::numeric_limits<std::int32_t>::min()}) {
         EXPECT_EQ(table.find(number), nullptr) << number;
+        EXPECT_EQ(story::storyTable().findReady(number), nullptr) << number;
     }
 }
 

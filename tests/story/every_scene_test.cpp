@@ -3,6 +3,7 @@
 #include "engine/line_wrap.hpp"
 #include "engine/scene.hpp"
 #include "engine/screen_format.hpp"
+#include "engine/table_check.hpp"
 #include "story/story.hpp"
 #include "tests/support/output_diff.hpp"
 #include "tests/support/reply_files.hpp"
@@ -44,6 +45,35 @@ TEST(EveryScene, PrintsWhatEverySceneOutHolds) {
     std::string printed;
     for (const Scene& scene : story::storyTable().scenes()) {
         printed += screenOf(scene, everySceneCreditsScore());
+    }
+    const std::string difference = firstScreenDifference(everySceneExpected(), printed);
+    EXPECT_TRUE(difference.empty()) << difference;
+}
+
+// The game plays scenes made ready when it is compiled, their screens put together then, apart
+// from the credits, whose score changes: held to the same file and to the scenes themselves, so
+// that how they are made cannot change a byte or a way.
+TEST(EveryScene, ReadyMadeScreensAreWhatEverySceneOutHolds) {
+    const CheckedTable& table = story::storyTable();
+    std::string printed;
+    for (const Scene& scene : table.scenes()) {
+        const ReadyScene* ready = table.findReady(scene.number);
+        ASSERT_NE(ready, nullptr) << "scene " << scene.number;
+        EXPECT_EQ(ready->effect, scene.effect) << "scene " << scene.number;
+        for (std::size_t i = 0; i < OPTION_COUNT; ++i) {
+            EXPECT_EQ(ready->targets[i], scene.options[i].target) << "scene " << scene.number << ", option " << i + 1;
+            EXPECT_EQ(ready->parts->labels[i], scene.options[i].label) << "scene " << scene.number;
+        }
+        EXPECT_EQ(ready->parts->text, scene.text) << "scene " << scene.number;
+        EXPECT_EQ(ready->parts->complaint, "") << "scene " << scene.number;
+        EXPECT_EQ(ready->parts->pictures.data(), scene.pictures.data()) << "scene " << scene.number;
+        if (scene.effect == SceneEffect::ShowScore) {
+            EXPECT_EQ(ready->screen, "") << "scene " << scene.number << " shows the score: it cannot be ready-made";
+            printed += screenOf(scene, everySceneCreditsScore());
+            continue;
+        }
+        ASSERT_TRUE(ready->screen.starts_with(INVALID_CHOICE_MESSAGE)) << "scene " << scene.number;
+        printed += ready->screen.substr(INVALID_CHOICE_MESSAGE.size());
     }
     const std::string difference = firstScreenDifference(everySceneExpected(), printed);
     EXPECT_TRUE(difference.empty()) << difference;

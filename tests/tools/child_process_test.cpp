@@ -179,6 +179,19 @@ TEST(ChildProcess, ReadsAnInputFileAndHashesWhatItDoesNotKeep) {
     EXPECT_GT(finished.elapsed.count(), 0);
 }
 
+TEST(ChildProcess, TellsTheChildsProcessorTimeApartFromTheTimeOnTheClock) {
+    const Finished sleeping = runWithInput(shell("exec sleep 0.3"), "", {.limit = 10s});
+    ASSERT_TRUE(sleeping.exitedWith(0));
+    EXPECT_GE(sleeping.elapsed, 300ms);
+    EXPECT_LT(sleeping.processorTime, sleeping.elapsed / 3) << "a sleeping child uses hardly any";
+
+    const Finished counting =
+        runWithInput(shell("i=0; while [ $i -lt 100000 ]; do i=$((i + 1)); done"), "", {.limit = 60s});
+    ASSERT_TRUE(counting.exitedWith(0));
+    EXPECT_GT(counting.processorTime, 0ms) << "a counting child uses some";
+    EXPECT_LE(counting.processorTime, counting.elapsed) << "one thread cannot use more than the clock shows";
+}
+
 TEST(ChildProcess, ReadsTheFirstBytesWhileTheInputStaysOpen) {
     // The child answers only when its input ends, so the first bytes must come while it is open.
     const FirstOutput first = readFirstBytes(shell("echo ready; cat; echo after"), 6, 10s);

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -147,18 +148,27 @@ void killWithGroup(pid_t pid) {
     kill(pid, SIGKILL);  // in case it moved to another group
 }
 
-/// The child's wait status once it exits, or nothing when the deadline passes first. A descriptor
-/// of the process tells the moment it ends, where the kernel gives one; else short naps.
-std::optional<int> reapBy(pid_t pid, Clock::time_point deadline) {
+std::chrono::nanoseconds processorTimeOf(const rusage& usage) {
+    const auto time = [](const timeval& value) {
+        return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
+    };
+    return time(usage.ru_utime) + time(usage.ru_stime);
+}
+
+/// How the child ended once it exits, or nothing when the deadline passes first. A descriptor of
+/// the process tells the moment it ends, where the kernel gives one; else short naps. wait4 hands
+/// back what this one child used, whatever else this process waits for meanwhile.
+std::optional<Ended> reapBy(pid_t pid, Clock::time_point deadline) {
     const Descriptor process(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
     for (;;) {
         int status = 0;
-        const pid_t reaped = waitpid(pid, &status, WNOHANG);
+        rusage usage{};
+        const pid_t reaped = wait4(pid, &status, WNOHANG, &usage);
         if (reaped == pid) {
-            return status;
+            return Ended{status, false, processorTimeOf(usage)};
         }
         if (reaped < 0 && errno != EINTR) {
-            fail(errno, "waitpid");
+            fail(errno, "wait4");
         }
         if (Clock::now() >= deadline) {
             return std::nullopt;
@@ -175,17 +185,18 @@ std::optional<int> reapBy(pid_t pid, Clock::time_point deadline) {
 
 /// Waits for the child until the deadline, then kills it with its group and reaps it.
 Ended endBy(pid_t pid, Clock::time_point deadline) {
-    if (const std::optional<int> status = reapBy(pid, deadline)) {
-        return {*status, false};
+    if (std::optional<Ended> ended = reapBy(pid, deadline)) {
+        return *ended;
     }
     killWithGroup(pid);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {  // SIGKILL cannot be caught: this wait is short
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0) {  // SIGKILL cannot be caught: this wait is short
         if (errno != EINTR) {
-            fail(errno, "waitpid");
+            fail(errno, "wait4");
         }
     }
-    return {status, true};
+    return {status, true, processorTimeOf(usage)};
 }
 
 /// Takes in what one read brought.
@@ -270,6 +281,7 @@ Finished runToEnd(Started started, std::string_view input, const Reading& readin
     finished.waitStatus = ended.waitStatus;
     finished.timedOut = finished.timedOut || ended.timedOut;
     finished.elapsed = Clock::now() - begin;
+    finished.processorTime = ended.processorTime;
     return finished;
 }
 

@@ -2,7 +2,8 @@
 // input from a text, a file or an open pipe, standard output to a pipe read to the end, in an
 // environment of our choosing, and how long it all took. Every child has a deadline: one that
 // outlives it is killed with all it started (its process group) and reaped, and the run says so, so
-// that no test and no benchmark can hang on it. POSIX only.
+// that no test and no benchmark can hang on it. The processor time the child used comes back too,
+// which, unlike the time on the clock, other work on the machine hardly changes. POSIX only.
 #pragma once
 
 #include <chrono>
@@ -46,6 +47,9 @@ Started startThroughPipes(const Command& command, PipeMode mode = PipeMode::Bloc
 struct Ended {
     int waitStatus = -1;
     bool timedOut = false;  ///< killed, with its process group, when the limit was reached
+    /// The processor time the child used, in its own code and in the kernel on its behalf (with
+    /// that of the children it waited for, were there any).
+    std::chrono::nanoseconds processorTime{};
 };
 
 /// Waits for the child until `limit` passes, then kills it and its process group; it is reaped
@@ -66,8 +70,9 @@ struct Finished {
     std::uint64_t outputBytes = 0;  ///< every byte, kept or not
     std::uint64_t outputHash = 0;   ///< FNV-1a of the output, when asked for
     int waitStatus = -1;
-    bool timedOut = false;               ///< killed, with its process group, when the limit was reached
-    std::chrono::nanoseconds elapsed{};  ///< from just before the start to the child's exit
+    bool timedOut = false;                     ///< killed, with its process group, when the limit was reached
+    std::chrono::nanoseconds elapsed{};        ///< from just before the start to the child's exit
+    std::chrono::nanoseconds processorTime{};  ///< as Ended has it
 
     [[nodiscard]] bool exitedWith(int code) const;
     /// The exit code, or -1 when the child did not exit by itself.
