@@ -27,37 +27,61 @@ int GameSession::run() {
 }
 
 void GameSession::loadScene() {
-    // The table check guarantees that every target up to END_THRESHOLD is a scene.
-    const ReadyScene* scene = table_.findReady(currentSceneNumber_);
-    assert(scene != nullptr);
-    const auto number = static_cast<std::size_t>(currentSceneNumber_);
     if (currentSceneNumber_ == FIRST_SCENE) {  // every play-through starts here, and from nothing
         score_ = 0;
         pointCounted_ = {};
     }
-    if (scene->effect == SceneEffect::AwardPoint && !pointCounted_[number]) {
+    const ReadyScene* ready = table_.findReady(currentSceneNumber_);
+    if (ready == nullptr) [[unlikely]] {
+        loadFormattedScene();  // a table that made no screen ready
+        return;
+    }
+    countPoint(ready->effect);
+    screen_.targets = ready->targets;
+    if (ready->effect == SceneEffect::ShowScore) {
+        formatScreen(*table_.find(currentSceneNumber_));  // the credits hold the score
+        return;
+    }
+    screen_.bytes = ready->screen;
+    screen_.parts = ready->parts;
+}
+
+/// Loads the current scene by putting its screen together, as it is shown.
+void GameSession::loadFormattedScene() {
+    // The table check guarantees that every target up to END_THRESHOLD is a scene.
+    const Scene* scene = table_.find(currentSceneNumber_);
+    assert(scene != nullptr);
+    countPoint(scene->effect);
+    formatScreen(*scene);
+}
+
+/// A scoring scene counts once in a play-through.
+void GameSession::countPoint(SceneEffect effect) {
+    const auto number = static_cast<std::size_t>(currentSceneNumber_);
+    if (effect == SceneEffect::AwardPoint && !pointCounted_[number]) {
         pointCounted_[number] = true;
         ++score_;
     }
-    screen_.targets = scene->targets;
-    if (scene->effect == SceneEffect::ShowScore) {
-        loadScoreScreen(*scene);
-        return;
-    }
-    screen_.bytes = scene->screen;
-    screen_.parts = scene->parts;
 }
 
-/// The one screen that changes: the score stands in the text's placeholder.
-void GameSession::loadScoreScreen(const ReadyScene& ready) {
-    scoreParts_ = *ready.parts;
-    scoreScreen_.assign(INVALID_CHOICE_MESSAGE);
-    appendSceneText(scoreScreen_, *table_.find(currentSceneNumber_), score_);
-    const std::size_t textEnd = scoreScreen_.view().size();
-    appendOptionLines(scoreScreen_, scoreParts_.labels);
-    screen_.bytes = scoreScreen_.view();
-    scoreParts_.text = screen_.bytes.substr(INVALID_CHOICE_MESSAGE.size(), textEnd - INVALID_CHOICE_MESSAGE.size());
-    screen_.parts = &scoreParts_;
+/// Puts a scene's screen together as it is shown, the score in its placeholder, behind the
+/// complaint as a ready screen stands.
+void GameSession::formatScreen(const Scene& scene) {
+    formatted_.assign(INVALID_CHOICE_MESSAGE);
+    appendSceneText(formatted_, scene, score_);
+    const std::size_t textEnd = formatted_.view().size();
+    const std::array<std::string_view, OPTION_COUNT> labels = labelsOf(scene);
+    appendOptionLines(formatted_, labels);
+    screen_.bytes = formatted_.view();
+    formattedParts_ = {
+        .complaint = {},
+        .text = screen_.bytes.substr(INVALID_CHOICE_MESSAGE.size(), textEnd - INVALID_CHOICE_MESSAGE.size()),
+        .pictures = scene.pictures,
+        .labels = labels};
+    screen_.parts = &formattedParts_;
+    for (std::size_t i = 0; i < OPTION_COUNT; ++i) {
+        screen_.targets[i] = scene.options[i].target;
+    }
 }
 
 /// Writes the screen in one piece, behind the complaint when the last reply got one, so that the

@@ -15,7 +15,8 @@
 namespace grimstep {
 
 /// What is being shown. The story and its screens are constant, so the screen points at them
-/// rather than copying them; only the score scene's screen is the session's own.
+/// rather than copying them; only a screen put together when it is loaded (the credits, with the
+/// score) is the session's own.
 struct CurrentScreen {
     std::string_view bytes;              ///< the invalid-choice message, then the whole screen, as printed
     const ScreenParts* parts = nullptr;  ///< the same screen taken apart, without the complaint
@@ -42,7 +43,9 @@ private:
         INVALID_CHOICE_MESSAGE.size() + MAX_TEXT_LENGTH + 1 + OPTION_COUNT * (3 + MAX_LABEL_LENGTH + 1);
 
     void loadScene();
-    void loadScoreScreen(const ReadyScene& ready);
+    void loadFormattedScene();
+    void countPoint(SceneEffect effect);
+    void formatScreen(const Scene& scene);
     void printScreen();
     bool readChoice();
     void applyChoice();
@@ -59,9 +62,9 @@ private:
     std::int32_t score_ = 0;
     /// Which scoring scenes have counted in this play-through: each counts once.
     std::array<bool, END_THRESHOLD + 1> pointCounted_{};
-    /// The score scene's screen, put together with the score when it is loaded, and its parts.
-    BoundedText<MAX_OUTPUT> scoreScreen_;
-    ScreenParts scoreParts_;
+    /// A screen put together when it is loaded (the credits, with the score), and its parts.
+    BoundedText<MAX_OUTPUT> formatted_;
+    ScreenParts formattedParts_;
     /// A screen with its long lines broken to the console's width; wrapping at most doubles it.
     BoundedText<2 * MAX_OUTPUT> wrapped_;
     bool outputFailed_ = false;

@@ -321,12 +321,25 @@ constexpr bool sceneTableHolds() {
     return true;
 }
 
-/// A scene table that has passed checkTable, with its scenes made ready to play. Only checkedTable makes
-/// one, and only while the program compiles, so the game loop is never handed a table that breaks
-/// the rules.
+/// Whether a table's screens are made ready when the program compiles: faster to show, but the
+/// story's text is then in the program twice (as written, and in its screens), which a page that
+/// counts its bytes may not want; the game shows the same bytes either way.
+enum class Screens { MadeReady, FormattedWhenShown };
+
+class CheckedTable;
+
+/// The table of `Scenes` (an array with static storage), checked against the story's rules;
+/// a table that breaks them does not compile, and the error names the fault and the scene.
+template <const auto& Scenes, const TableRules& Rules, Screens How = Screens::MadeReady>
+consteval CheckedTable checkedTable();
+
+/// A scene table that has passed checkTable, its scenes made ready to play unless it was asked for
+/// small. Only checkedTable makes one, and only while the program compiles, so the game loop is
+/// never handed a table that breaks the rules.
 class CheckedTable : public SceneTable {
 public:
-    /// The scene with this number made ready to play, or nullptr when the table has none.
+    /// The scene with this number made ready to play, or nullptr when the table has none (or
+    /// made none ready).
     [[nodiscard]] constexpr const ReadyScene* findReady(std::int32_t number) const noexcept {
         // The check guarantees that scene n stands at place n - 1, so the scene itself is not
         // looked at: a pass of the game loop touches only what it needs.
@@ -340,19 +353,21 @@ private:
     constexpr CheckedTable(std::span<const Scene> scenes, std::span<const ReadyScene> readyScenes) noexcept
         : SceneTable(scenes), readyScenes_(readyScenes) {}
 
-    template <const auto& Scenes, const TableRules& Rules>
+    template <const auto& Scenes, const TableRules& Rules, Screens How>
     friend consteval CheckedTable checkedTable();
 
     std::span<const ReadyScene> readyScenes_;
 };
 
-/// The table of `Scenes` (an array with static storage), checked against the story's rules;
-/// a table that breaks them does not compile, and the error names the fault and the scene.
-template <const auto& Scenes, const TableRules& Rules>
+template <const auto& Scenes, const TableRules& Rules, Screens How>
 consteval CheckedTable checkedTable() {
     constexpr TableDiagnosis diagnosis = checkTable(Scenes, Rules);
     static_assert(sceneTableHolds<diagnosis.fault, diagnosis.scene>());
-    return CheckedTable{Scenes, READY_SCENES<Scenes>};
+    if constexpr (How == Screens::MadeReady) {
+        return CheckedTable{Scenes, READY_SCENES<Scenes>};
+    } else {
+        return CheckedTable{Scenes, {}};
+    }
 }
 
 }  // namespace grimstep

@@ -22,7 +22,9 @@ constexpr TableRules RULES = {
     .finalOption = {.scene = 109, .option = 3},  // the end screen's "End it!"
 };
 
-constexpr CheckedTable STORY = checkedTable<SCENES, RULES>();
+constexpr Screens SCREENS = GRIMSTEP_READY_SCREENS ? Screens::MadeReady : Screens::FormattedWhenShown;
+
+constexpr CheckedTable STORY = checkedTable<SCENES, RULES, SCREENS>();
 
 }  // namespace
 

@@ -29,6 +29,12 @@ constexpr std::int32_t POINT_SCENES[] = {2};
 constexpr TableRules RULES = {
     .sceneCount = 3, .pointScenes = POINT_SCENES, .scoreScene = 3, .quitOption = {1, 3}, .finalOption = {3, 3}};
 constexpr CheckedTable TABLE = checkedTable<FIXTURE, RULES>();
+/// The same story, its screens put together as they are shown: the game prints the same bytes.
+constexpr CheckedTable FORMATTED_TABLE = checkedTable<FIXTURE, RULES, Screens::FormattedWhenShown>();
+constexpr const CheckedTable* BOTH_TABLES[] = {&TABLE, &FORMATTED_TABLE};
+const char* howMade(const CheckedTable* table) {
+    return table == &TABLE ? "screens made ready" : "screens formatted when shown";
+}
 
 std::string screen(std::int32_t number, std::int32_t score = 0) { return test::screenOf(FIXTURE[number - 1], score); }
 const std::string COMPLAINT(INVALID_CHOICE_MESSAGE);
@@ -45,12 +51,15 @@ void PrintTo(const LoopCase& loop, std::ostream* out) { *out << loop.name; }
 class Loop : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(Loop, PrintsExactlyThis) {
-    test::ScriptedConsole console{GetParam().input};
-    GameSession session{TABLE, console};
-    EXPECT_EQ(session.run(), 0);
-    EXPECT_EQ(console.output(), GetParam().expected);
-    EXPECT_EQ(console.keyWaits(), 1);
-    EXPECT_EQ(console.unread(), 0U);
+    for (const CheckedTable* table : BOTH_TABLES) {
+        SCOPED_TRACE(howMade(table));
+        test::ScriptedConsole console{GetParam().input};
+        GameSession session{*table, console};
+        EXPECT_EQ(session.run(), 0);
+        EXPECT_EQ(console.output(), GetParam().expected);
+        EXPECT_EQ(console.keyWaits(), 1);
+        EXPECT_EQ(console.unread(), 0U);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,11 +142,14 @@ TEST(GameSession, CreditsShowZeroWithoutAPoint) {
 }
 
 TEST(GameSession, WritesEachScreenInOnePiece) {
-    test::ScriptedConsole console{"5 1 x\n2\n"};
-    GameSession session{TABLE, console};
-    session.run();
-    // Screens: 1, complaint + 1, 2, complaint + 2, 2; then the farewell.
-    EXPECT_EQ(console.writes(), 6);
+    for (const CheckedTable* table : BOTH_TABLES) {
+        SCOPED_TRACE(howMade(table));
+        test::ScriptedConsole console{"5 1 x\n2 1 3\n"};
+        GameSession session{*table, console};
+        session.run();
+        // Screens: 1, complaint + 1, 2, complaint + 2, 2, the credits; then the farewell.
+        EXPECT_EQ(console.writes(), 7);
+    }
 }
 
 TEST(GameSession, HandsEachScreenOverInItsParts) {
@@ -150,27 +162,31 @@ TEST(GameSession, HandsEachScreenOverInItsParts) {
     };
     static constexpr TableRules rules = {
         .sceneCount = 2, .pointScenes = {}, .scoreScene = 0, .quitOption = {1, 3}, .finalOption = {}};
-    static constexpr CheckedTable table = checkedTable<scenes, rules>();
-    test::ScriptedConsole console{"7 1"};
-    console.recordScreens();
-    GameSession session{table, console};
-    EXPECT_EQ(session.run(), 0);
+    static constexpr CheckedTable ready = checkedTable<scenes, rules>();
+    static constexpr CheckedTable formatted = checkedTable<scenes, rules, Screens::FormattedWhenShown>();
+    for (const CheckedTable* table : {&ready, &formatted}) {
+        SCOPED_TRACE(table == &ready ? "screens made ready" : "screens formatted when shown");
+        test::ScriptedConsole console{"7 1"};
+        console.recordScreens();
+        GameSession session{*table, console};
+        EXPECT_EQ(session.run(), 0);
 
-    const auto& screens = console.screens();
-    ASSERT_EQ(screens.size(), 3U);
-    EXPECT_EQ(screens[0].complaint, "");
-    EXPECT_EQ(screens[1].complaint, COMPLAINT) << "the complaint belongs to the screen shown again";
-    EXPECT_EQ(screens[2].complaint, "");
-    EXPECT_EQ(screens[1].bytes, COMPLAINT + screens[0].bytes);
-    EXPECT_EQ(screens[0].text, scenes[0].text);
-    ASSERT_EQ(screens[0].pictures.size(), 1U);
-    EXPECT_EQ(screens[0].pictures[0].firstLine, 1);
-    EXPECT_EQ(screens[0].pictures[0].lineCount, 2);
-    EXPECT_EQ(screens[0].pictures[0].description, "A tent.");
-    EXPECT_EQ(screens[0].labels, (std::vector<std::string>{"Go", "", "Quit"}));
-    EXPECT_TRUE(screens[2].pictures.empty());
-    EXPECT_EQ(console.output(), screens[0].bytes + screens[1].bytes + screens[2].bytes + FAREWELL)
-        << "the farewell is no screen";
+        const auto& screens = console.screens();
+        ASSERT_EQ(screens.size(), 3U);
+        EXPECT_EQ(screens[0].complaint, "");
+        EXPECT_EQ(screens[1].complaint, COMPLAINT) << "the complaint belongs to the screen shown again";
+        EXPECT_EQ(screens[2].complaint, "");
+        EXPECT_EQ(screens[1].bytes, COMPLAINT + screens[0].bytes);
+        EXPECT_EQ(screens[0].text, scenes[0].text);
+        ASSERT_EQ(screens[0].pictures.size(), 1U);
+        EXPECT_EQ(screens[0].pictures[0].firstLine, 1);
+        EXPECT_EQ(screens[0].pictures[0].lineCount, 2);
+        EXPECT_EQ(screens[0].pictures[0].description, "A tent.");
+        EXPECT_EQ(screens[0].labels, (std::vector<std::string>{"Go", "", "Quit"}));
+        EXPECT_TRUE(screens[2].pictures.empty());
+        EXPECT_EQ(console.output(), screens[0].bytes + screens[1].bytes + screens[2].bytes + FAREWELL)
+            << "the farewell is no screen";
+    }
 }
 
 /// A screen that narrows after the first write, as a terminal window that the player resizes.

@@ -55,6 +55,9 @@ TEST(EveryScene, PrintsWhatEverySceneOutHolds) {
 // that how they are made cannot change a byte or a way.
 TEST(EveryScene, ReadyMadeScreensAreWhatEverySceneOutHolds) {
     const CheckedTable& table = story::storyTable();
+    if (table.findReady(FIRST_SCENE) == nullptr) {
+        GTEST_SKIP() << "this build puts each screen together as it is shown (GRIMSTEP_READY_SCREENS=OFF)";
+    }
     std::string printed;
     for (const Scene& scene : table.scenes()) {
         const ReadyScene* ready = table.findReady(scene.number);
