@@ -151,10 +151,12 @@ for script in dist-stage.sh dist-commit.sh dist-files.sh dist-blobs.sh dist-buil
     git -C "$first" update-index --skip-worktree "cmake/$script"
 done
 # Attributes and settings that would change what git archive exports: line ends, a left-out story
-# file and a filter that leaves a mark, from .git/info/attributes, and from a home's .gitconfig and
-# global attributes file; and what a PATH may bring first: a python3 of the home's (it would run
-# emscripten), a ccache folder, and an em++ of its own (each leaves a mark).
-printf '* text eol=crlf\nstory/*.cpp export-ignore\n' >"$first/.git/info/attributes"
+# file, the commit's hash written into export_subst_probe.txt and a filter that leaves a mark, from
+# .git/info/attributes, and from a home's .gitconfig and global attributes file; and what a PATH
+# may bring first: a python3 of the home's (it would run emscripten), a ccache folder, and an em++
+# of its own (each leaves a mark).
+printf '* text eol=crlf\nstory/*.cpp export-ignore\ntests/release/export_subst_probe.txt export-subst\n' \
+    >"$first/.git/info/attributes"
 home=$out/builders-home
 mkdir -p "$home/.config/git" "$home/bin" "$out/lib/ccache" "$out/own-tools"
 printf '* filter=mark\n' >"$home/.config/git/attributes"
