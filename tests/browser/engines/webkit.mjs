@@ -132,8 +132,23 @@ class WebKitTab {
     async resize(width, height) {
         let outer = { width, height };
         for (let tries = 0; tries < 4; ++tries) {
+            const before = await this.evaluate(() => ({ width: innerWidth, height: innerHeight }));
             await this.webdriver.command('POST', '/window/rect', outer);
-            const inner = await this.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+            // The page sees the new size only once the display has resized the window, which a busy
+            // machine delays: wait until it sees another size than before (or the one asked for),
+            // then two frames more, in case the width and the height came apart.
+            const inner = await this.waitFor(
+                async ({ before, asked }) => {
+                    const size = () => ({ width: innerWidth, height: innerHeight });
+                    const same = (a, b) => a.width === b.width && a.height === b.height;
+                    if (same(size(), before) && !same(size(), asked)) {
+                        return false;
+                    }
+                    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+                    return size();
+                },
+                { before, asked: { width, height } },
+            );
             if (inner.width === width && inner.height === height) {
                 return;
             }
