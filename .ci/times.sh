@@ -12,9 +12,10 @@ for dir; do
         [ -f "$junit" ] || continue
         preset=${junit##*/junit-}
         preset=${preset%.xml}
-        # "LABEL<tab>TEST", one a line, for every label of every test.
+        # "LABEL<tab>TEST", one a line, for every label of every test: its own labels, not the
+        # fixtures' setups that ctest adds to a label's tests (-FS, -FC).
         for label in $(ctest --test-dir "$dir" --print-labels | sed -n 's/^  //p'); do
-            ctest --test-dir "$dir" -N -L "^$label\$" | sed -n "s/^ *Test *#[0-9]*: /$label	/p"
+            ctest --test-dir "$dir" -N -L "^$label\$" -FS ".*" -FC ".*" | sed -n "s/^ *Test *#[0-9]*: /$label	/p"
         done >"$listed"
         started=$(sed -n 's/^[[:space:]]*timestamp="\([^"]*\)".*/\1/p' "$junit" | head -n 1)
         wall=$(($(stat -c %Y "$junit") - $(date -d "$started" +%s)))
