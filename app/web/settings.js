@@ -7,8 +7,7 @@
 import { fitPictures } from './pictures.js';
 
 /** Wires the settings in `tools` (the tools bar); `transcript` holds the pictures to fit to a new text size. */
-export function wireSettings(tools, transcript) {
-    const look = window.grimstepLook;
+export function wireSettings(tools, transcript, look = window.grimstepLook) {
     const button = tools.querySelector('#settings-button');
     const panel = tools.querySelector('#settings');
     if (look === undefined) {

@@ -9,6 +9,7 @@ import { test } from 'node:test';
 import vm from 'node:vm';
 
 const source = await readFile(new URL('../../../app/web/look.js', import.meta.url), 'utf8');
+const page = await readFile(new URL('../../../app/web/index.html', import.meta.url), 'utf8');
 
 /** Local storage as a browser gives it: `room` characters at most, or refused outright. */
 class Storage {
@@ -51,7 +52,8 @@ function pageAt(url) {
 /** Loads the page at `url` with `storage` (or refused: 'refused'): look.js runs; returns the page and its grimstepLook. */
 function load(url, storage) {
     const document = pageAt(url);
-    const window = { document, URL, JSON };
+    // `process` only lets a mutation run (tests/browser/mutation) say which of its faults is planted.
+    const window = { document, URL, JSON, process };
     Object.defineProperty(window, 'localStorage', {
         get() {
             if (storage === 'refused') {
@@ -127,5 +129,25 @@ test('storage refused or full costs the keeping alone: the choice still applies 
         assert.deepEqual(document.shown.dataset, { look: 'dark', textSize: '150' });
         assert.deepEqual({ ...look.choices }, { look: 'dark', contrast: 'system', textSize: '150' });
         assert.deepEqual(load(SITE, storage).document.shown, AS_THE_SYSTEM, 'nothing was kept');
+    }
+});
+
+test('every choice the settings offer applies, and is back at the next load; and they offer every one', () => {
+    const offered = {};
+    for (const [, setting, value] of page.matchAll(/<input type="radio" name="(\w+)" value="([^"]*)">/g)) {
+        (offered[setting] ??= []).push(value);
+    }
+    const { look } = load(SITE, new Storage());
+    const settings = JSON.parse(JSON.stringify(look.SETTINGS)); // of the script's realm: as plain data
+    assert.deepEqual(offered, settings, 'the page offers each setting, its default first');
+    for (const [setting, values] of Object.entries(offered)) {
+        for (const value of values) {
+            const storage = new Storage();
+            load(SITE, storage).look.choose(setting, value);
+            const { document, look: again } = load(SITE, storage);
+            assert.equal(again.choices[setting], value, `${setting} ${value}, loaded again`);
+            const attribute = value === values[0] ? undefined : value; // a default sets none
+            assert.equal(document.shown.dataset[setting], attribute, `${setting} ${value} on <html>`);
+        }
     }
 });

@@ -1,0 +1,167 @@
+// The final wait under node, with a page of plain objects that counts its listeners: what ends
+// it (a key, a tap, a click made since it began, not on the page's tools), what it does to the
+// ending key's repeats and the tap's own click, and that nothing stays listening once it ended.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { waitForEnding } from '../../../app/web/final_wait.js';
+
+/** Lets every promise that can settle, settle. */
+const settled = () => new Promise((resolve) => setImmediate(resolve));
+
+/** Where events arrive (the document, or the page's root): listeners as the page adds them, with their signals. */
+class Target {
+    #listeners = new Set();
+    addEventListener(type, listener, { signal } = {}) {
+        if (signal?.aborted) {
+            return;
+        }
+        const entry = { type, listener };
+        this.#listeners.add(entry);
+        signal?.addEventListener('abort', () => this.#listeners.delete(entry), { once: true });
+    }
+    /** How many listeners are left. */
+    get listening() {
+        return this.#listeners.size;
+    }
+    /** An event of `type` with `fields` (a key's, a click's...) made at `timeStamp`; returned, to see what befell it. */
+    dispatch(type, { timeStamp = 100, target = this, ...fields } = {}) {
+        const event = {
+            type,
+            timeStamp,
+            target,
+            cancelable: true,
+            defaultPrevented: false,
+            stopped: false,
+            preventDefault() {
+                this.defaultPrevented = true;
+            },
+            stopPropagation() {
+                this.stopped = true;
+            },
+            ...fields,
+        };
+        for (const entry of [...this.#listeners]) {
+            if (entry.type === type && this.#listeners.has(entry)) {
+                entry.listener(event);
+            }
+        }
+        return event;
+    }
+}
+
+/** The page's tools: a button, and a text field in them. */
+const toolsButton = { matches: () => false };
+const toolsField = { matches: (selector) => selector === 'textarea, input' };
+const tools = { contains: (element) => element === toolsButton || element === toolsField };
+
+/** A wait begun at time 50 on a fresh page; `ended` is how it ended, or null while it waits. */
+function aWait({ signal = new AbortController().signal } = {}) {
+    const document = new Target();
+    const root = new Target();
+    const wait = { document, root, ended: null };
+    waitForEnding(document, root, 50, signal, tools).then((ending) => (wait.ended = ending));
+    return wait;
+}
+
+test('a key, a tap or a click made since the wait began ends it, saying which; nothing else does', async () => {
+    const cases = [
+        ['a letter', 'document', 'keydown', { key: 'a', code: 'KeyA' }, { how: 'key' }],
+        ['Enter', 'document', 'keydown', { key: 'Enter', code: 'Enter' }, { how: 'key' }],
+        ['a finger lifted', 'root', 'pointerup', {}, { how: 'tap' }],
+        ['a click', 'document', 'click', { detail: 1 }, { how: 'click' }],
+        ['a key pressed before the wait', 'document', 'keydown', { key: 'a', timeStamp: 49 }, null],
+        ['a tap begun before the wait', 'root', 'pointerup', { timeStamp: 10 }, null],
+        ['a click before the wait', 'document', 'click', { timeStamp: 49 }, null],
+        ['Shift alone', 'document', 'keydown', { key: 'Shift' }, null],
+        ['a key held since before', 'document', 'keydown', { key: 'a', repeat: true }, null],
+        ['a click on the tools', 'document', 'click', { target: toolsButton }, null],
+        ['a tap on the tools', 'root', 'pointerup', { target: toolsButton }, null],
+        ['a key typed in the tools’ text', 'document', 'keydown', { key: 'a', target: toolsField }, null],
+        ['a key on a tools button', 'document', 'keydown', { key: ' ', target: toolsButton }, { how: 'key' }],
+    ];
+    for (const [what, where, type, fields, ending] of cases) {
+        const wait = aWait();
+        const event = wait[where].dispatch(type, fields);
+        await settled();
+        assert.deepEqual(wait.ended, ending, what);
+        if (ending !== null && type !== 'pointerup') {
+            assert.equal(event.defaultPrevented, true, `${what}: it presses nothing, nor types`);
+        }
+        if (ending === null) {
+            if (fields.timeStamp === undefined) {
+                assert.equal(event.defaultPrevented, false, `${what}: left to do what it does`);
+            }
+            wait.document.dispatch('keydown', { key: 'x' });
+            await settled();
+            assert.deepEqual(wait.ended, { how: 'key' }, `${what}: the wait still ends at the next key`);
+        }
+    }
+});
+
+test('the wait ends once, and once it ended nothing stays listening', async () => {
+    const wait = aWait();
+    wait.document.dispatch('click', { detail: 0 }); // a script's click(): nothing of it to swallow
+    wait.root.dispatch('pointerup');
+    await settled();
+    assert.deepEqual(wait.ended, { how: 'click' });
+    assert.deepEqual([wait.document.listening, wait.root.listening], [0, 0]);
+});
+
+test('a game thrown away during its wait: the wait never ends, and stops listening', async () => {
+    const thrownAway = new AbortController();
+    const wait = aWait({ signal: thrownAway.signal });
+    thrownAway.abort();
+    wait.document.dispatch('keydown', { key: 'a' });
+    wait.root.dispatch('pointerup');
+    await settled();
+    assert.equal(wait.ended, null);
+    assert.deepEqual([wait.document.listening, wait.root.listening], [0, 0]);
+});
+
+test('the tap that ended the wait makes no click, nor mouse press; the next finger or key is something new', async () => {
+    // What ends the swallowing: the tap's click, another finger, a key.
+    for (const next of ['click', 'pointerdown', 'keydown']) {
+        const wait = aWait();
+        wait.root.dispatch('pointerup');
+        await settled();
+        assert.deepEqual(wait.ended, { how: 'tap' });
+        assert.equal(wait.document.dispatch('touchend').defaultPrevented, true, 'no mouse press follows the finger');
+        const after = wait.document.dispatch(next, { detail: 1, key: 'a' });
+        assert.equal(after.defaultPrevented, next === 'click', `${next}: swallowed only if it is the tap's click`);
+        assert.equal(after.stopped, next === 'click');
+        const later = wait.document.dispatch('click', { detail: 1 });
+        assert.deepEqual([later.defaultPrevented, wait.document.listening], [false, 0], `after ${next}: nothing armed`);
+    }
+    // A click of no pointer (a key's, a script's) is no tap's: it passes, and ends the swallowing.
+    const wait = aWait();
+    wait.root.dispatch('pointerup');
+    await settled();
+    const keyClick = wait.document.dispatch('click', { detail: 0 });
+    assert.deepEqual([keyClick.defaultPrevented, keyClick.stopped, wait.document.listening], [false, false, 0]);
+});
+
+test('the key that ended the wait: its repeats and its release press nothing; another key or a pointer is new', async () => {
+    const ending = { key: 'Enter', code: 'Enter' };
+    const cases = [
+        // What comes after the ending key, and whether each is held back.
+        [
+            'its repeats, then its release',
+            [['keydown', { ...ending, repeat: true }, true], ['keydown', { ...ending, repeat: true }, true], ['keyup', ending, true]],
+        ],
+        ['another key', [['keydown', { key: 'a', code: 'KeyA' }, false], ['keyup', ending, false]]],
+        ['another key’s release', [['keyup', { key: 'a', code: 'KeyA' }, false], ['keyup', ending, true]]],
+        ['a pointer', [['pointerdown', {}, false], ['keydown', { ...ending, repeat: true }, false]]],
+    ];
+    for (const [what, events] of cases) {
+        const wait = aWait();
+        wait.document.dispatch('keydown', ending);
+        await settled();
+        assert.deepEqual(wait.ended, { how: 'key' });
+        for (const [type, fields, held] of events) {
+            const event = wait.document.dispatch(type, fields);
+            assert.equal(event.defaultPrevented, held, `${what}: ${type} ${fields.code}`);
+        }
+        assert.equal(wait.document.listening, 0, `${what}: nothing armed after`);
+    }
+});
