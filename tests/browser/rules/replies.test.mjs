@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import { endsTheWait, lineKeyAction, SentLines } from '../../../app/web/replies.js';
+import { echoOf, endsTheWait, lineKeyAction, SentLines } from '../../../app/web/replies.js';
 
 const decoded = (bytes) => new TextDecoder().decode(bytes);
 
@@ -22,6 +22,19 @@ test('keys in the typed line: Enter sends, Ctrl-D ends, Ctrl-U clears, the rest 
     ];
     for (const [event, action] of cases) {
         assert.equal(lineKeyAction(event), action, JSON.stringify(event));
+    }
+});
+
+test('an option chosen with its button is echoed, and kept, as the button shows it: its number and its label', () => {
+    const cases = [
+        ['1. Go north', '1. Go north'],
+        ['3. Ew! End it!', '3. Ew! End it!'],
+        ['2. ', '2.'], // a blank option: its number alone, no space left hanging
+        ['1. Wait  ', '1. Wait'],
+        ['1.  Indented', '1.  Indented'],
+    ];
+    for (const [shown, echoed] of cases) {
+        assert.equal(echoOf(shown), echoed, JSON.stringify(shown));
     }
 });
 
