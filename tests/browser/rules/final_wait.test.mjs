@@ -9,14 +9,18 @@ import { waitForEnding } from '../../../app/web/final_wait.js';
 /** Lets every promise that can settle, settle. */
 const settled = () => new Promise((resolve) => setImmediate(resolve));
 
-/** Where events arrive (the document, or the page's root): listeners as the page adds them, with their signals. */
+/**
+ * Where events arrive (the document, or the page's root), with listeners as the page adds them:
+ * those that capture hear an event before its target does, the others after, unless one stops it;
+ * a passive one cannot prevent its default.
+ */
 class Target {
     #listeners = new Set();
-    addEventListener(type, listener, { signal } = {}) {
+    addEventListener(type, listener, { capture = false, passive = false, signal } = {}) {
         if (signal?.aborted) {
             return;
         }
-        const entry = { type, listener };
+        const entry = { type, listener, capture, passive };
         this.#listeners.add(entry);
         signal?.addEventListener('abort', () => this.#listeners.delete(entry), { once: true });
     }
@@ -24,8 +28,12 @@ class Target {
     get listening() {
         return this.#listeners.size;
     }
-    /** An event of `type` with `fields` (a key's, a click's...) made at `timeStamp`; returned, to see what befell it. */
+    /**
+     * An event of `type` with `fields` (a key's, a click's...) made at `timeStamp`, for an element
+     * in the page; returned, to see what befell it: whether it `reached` that element.
+     */
     dispatch(type, { timeStamp = 100, target = this, ...fields } = {}) {
+        let passive = false;
         const event = {
             type,
             timeStamp,
@@ -33,19 +41,26 @@ class Target {
             cancelable: true,
             defaultPrevented: false,
             stopped: false,
+            reached: false,
             preventDefault() {
-                this.defaultPrevented = true;
+                this.defaultPrevented ||= !passive;
             },
             stopPropagation() {
                 this.stopped = true;
             },
             ...fields,
         };
-        for (const entry of [...this.#listeners]) {
-            if (entry.type === type && this.#listeners.has(entry)) {
-                entry.listener(event);
+        const hear = (capture) => {
+            for (const entry of [...this.#listeners]) {
+                if (entry.type === type && entry.capture === capture && this.#listeners.has(entry) && !event.stopped) {
+                    passive = entry.passive;
+                    entry.listener(event);
+                }
             }
-        }
+        };
+        hear(true);
+        event.reached = !event.stopped;
+        hear(false);
         return event;
     }
 }
@@ -129,7 +144,7 @@ test('the tap that ended the wait makes no click, nor mouse press; the next fing
         assert.equal(wait.document.dispatch('touchend').defaultPrevented, true, 'no mouse press follows the finger');
         const after = wait.document.dispatch(next, { detail: 1, key: 'a' });
         assert.equal(after.defaultPrevented, next === 'click', `${next}: swallowed only if it is the tap's click`);
-        assert.equal(after.stopped, next === 'click');
+        assert.equal(after.reached, next !== 'click', `${next}: whatever is under the finger presses it?`);
         const later = wait.document.dispatch('click', { detail: 1 });
         assert.deepEqual([later.defaultPrevented, wait.document.listening], [false, 0], `after ${next}: nothing armed`);
     }
@@ -138,7 +153,7 @@ test('the tap that ended the wait makes no click, nor mouse press; the next fing
     wait.root.dispatch('pointerup');
     await settled();
     const keyClick = wait.document.dispatch('click', { detail: 0 });
-    assert.deepEqual([keyClick.defaultPrevented, keyClick.stopped, wait.document.listening], [false, false, 0]);
+    assert.deepEqual([keyClick.defaultPrevented, keyClick.reached, wait.document.listening], [false, true, 0]);
 });
 
 test('the key that ended the wait: its repeats and its release press nothing; another key or a pointer is new', async () => {
@@ -147,7 +162,11 @@ test('the key that ended the wait: its repeats and its release press nothing; an
         // What comes after the ending key, and whether each is held back.
         [
             'its repeats, then its release',
-            [['keydown', { ...ending, repeat: true }, true], ['keydown', { ...ending, repeat: true }, true], ['keyup', ending, true]],
+            [
+                ['keydown', { ...ending, repeat: true }, true],
+                ['keydown', { ...ending, repeat: true }, true],
+                ['keyup', ending, true],
+            ],
         ],
         ['another key', [['keydown', { key: 'a', code: 'KeyA' }, false], ['keyup', ending, false]]],
         ['another key’s release', [['keyup', { key: 'a', code: 'KeyA' }, false], ['keyup', ending, true]]],
