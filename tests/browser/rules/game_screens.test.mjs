@@ -168,9 +168,11 @@ test('each screen joins the transcript as its blocks, its pictures described, an
     assert.deepEqual(page.offers, [['1. Go in\n', '2. Leave\n', '3. \n']]);
     assert.equal(kept.checks.at(-1).where, 'A cave. A mountain', 'the offer to go on names the screen and its picture');
 
+    assert.deepEqual(page.states, ['reading']);
     game.give('send', '2');
     game.give('send', '');
     await settled();
+    assert.deepEqual(page.states, ['reading', 'playing', 'playing', 'reading'], 'playing while it takes lines');
     assert.deepEqual(transcript.texts.slice(1), [
         '> 2',
         `You chose 2.\nWhat now?\n${OPTIONS}`,
