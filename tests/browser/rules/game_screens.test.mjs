@@ -234,7 +234,9 @@ test('a kept game whose screens are no longer the same is dropped, and said to b
 
 test('a tab reloaded at the farewell comes back to it, heard, and waits for the final key', async () => {
     const kept = await played([send('1'), { how: 'end', text: '' }]);
-    assert.equal(kept.first.page.endings.length, 1, 'the first game reached its final wait');
+    const { first } = kept;
+    assert.equal(first.page.endings.length, 1, 'the first game reached its final wait');
+    assert.deepEqual([first.page.resumes, first.transcript.heardFrom], [0, null], 'a new game never comes back');
     const back = aGame({ replay: kept });
     back.start();
     await settled();
@@ -268,4 +270,29 @@ test('a game thrown away as its module reads takes, keeps and shows nothing more
         const offered = when === 'reading' ? 1 : 0; // the title's, before it was thrown away
         assert.deepEqual([transcript.shown.length, page.offers.length], [before.shown, offered], `${when}: a late screen`);
     }
+});
+
+test('a kept game with no check of its screens yet comes back all the same', async () => {
+    const back = aGame({ replay: { lines: [send('1')], check: null } });
+    back.start();
+    await settled();
+    assert.deepEqual([back.page.failed, back.page.resumes, back.transcript.heardFrom], [0, 1, 2]);
+    assert.equal(back.transcript.texts.at(-1), `You chose 1.\nWhat now?\n${OPTIONS}`);
+});
+
+test('a game thrown away never waits for the final key, and its wait that ends after drops no kept game', async () => {
+    const late = aGame(); // its module reaches the wait with the bytes it had on the way
+    late.game.throwAway();
+    late.game.waitForKey();
+    await settled();
+    assert.deepEqual(late.page.endings, [], 'the page shows no farewell for it');
+
+    const waiting = aGame(); // the key that ends its wait comes just as it is thrown away
+    waiting.start();
+    waiting.game.give('end', '');
+    await settled();
+    waiting.game.throwAway();
+    waiting.page.endings[0]({ how: 'key' });
+    await settled();
+    assert.equal(waiting.kept.dropped, 0, 'the kept game is the next game’s now');
 });

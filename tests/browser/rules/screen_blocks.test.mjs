@@ -92,7 +92,15 @@ test('pictures are blocks of their own lines, kept exactly, with their descripti
 
 test('bytes of another shape than a screen are shown as they are', () => {
     const { bytes, parts } = screen('Text', ['a', 'b', 'c']);
-    for (const odd of [bytes.slice(0, -1), `${bytes}more`, bytes.replace('2. ', '2: ')]) {
+    // Cut short, run on, an option misnumbered, the text not ended by a line feed, the last option not either.
+    const odds = [
+        bytes.slice(0, -1),
+        `${bytes}more`,
+        bytes.replace('2. ', '2: '),
+        bytes.replace('Text\n', 'Text '),
+        `${bytes.slice(0, -1)}.`,
+    ];
+    for (const odd of odds) {
         assert.deepEqual(screenBlocks(odd, parts), [{ kind: 'text', text: odd }]);
     }
 });
@@ -128,6 +136,10 @@ test('where a game is, for the offer to go on, is the first few words of its scr
             where: 'A crooked roof. Home sweet home, I guess,…',
         },
         { blocks: [{ kind: 'options', text: '1. Go\n' }], where: '' },
+        {
+            blocks: [{ kind: 'text', text: 'one two three four five six seven eight\n' }],
+            where: 'one two three four five six seven eight', // all of them: no "…"
+        },
     ];
     for (const { blocks, where } of cases) {
         assert.equal(firstWords(blocks), where);
