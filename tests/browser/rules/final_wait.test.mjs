@@ -170,6 +170,7 @@ test('the key that ended the wait: its repeats and its release press nothing; an
         ],
         ['another key', [['keydown', { key: 'a', code: 'KeyA' }, false], ['keyup', ending, false]]],
         ['another key’s release', [['keyup', { key: 'a', code: 'KeyA' }, false], ['keyup', ending, true]]],
+        ['the same key pressed anew, its release unseen', [['keydown', ending, false], ['keyup', ending, false]]],
         ['a pointer', [['pointerdown', {}, false], ['keydown', { ...ending, repeat: true }, false]]],
     ];
     for (const [what, events] of cases) {

@@ -113,6 +113,7 @@ test('each copy of the site keeps its own choices, and a build kept apart shares
         ['http://127.0.0.1:8000/games/other/', undefined],
         ['http://127.0.0.1:8000/games/', undefined],
         [`${SITE}build/`, undefined],
+        ['http://127.0.0.1:8000/build/0123456789abcdef/games/grimstep/', undefined],
         ['http://127.0.0.1:9000/games/grimstep/', undefined],
     ];
     for (const [url, seen] of places) {
