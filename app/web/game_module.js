@@ -45,11 +45,12 @@ export function startGameModule({ startGame, compiled }, page) {
 const buildNamed = (timings = []) => timings.find(({ name }) => name === 'build')?.description ?? '';
 
 /**
- * The builds of the page's own files (itself, its scripts, style and .wasm, whose build is
- * `wasmBuild`): one, where a single worker, or none, answered them all.
+ * The builds of the page and the scripts it ran (the .wasm's is `wasmBuild`): one, where a single
+ * worker, or none, answered them all. (Not its style sheet, which Firefox may take from its
+ * memory as it stood, named or not.)
  */
 function buildsLoaded(wasmBuild) {
-    const own = ({ name }) => new URL(name).origin === location.origin && /\.(js|css|wasm)$/.test(new URL(name).pathname);
+    const own = ({ name }) => new URL(name).origin === location.origin && /\.(js|wasm)$/.test(new URL(name).pathname);
     const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource').filter(own)];
     return new Set([wasmBuild, ...entries.map((entry) => buildNamed(entry.serverTiming))]);
 }
