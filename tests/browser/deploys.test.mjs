@@ -407,10 +407,13 @@ test('a tab that loads as another tab takes a new build over plays one build, re
     const late = browser.host.hold('view.js');
     await a.tab.evaluate(() => setTimeout(() => location.reload()));
     const { release } = await Promise.race([late, waitedFor('the late file to be asked for')]);
-    await b.tab.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting.postMessage('take over'));
     // Firefox lets the old worker answer what it holds before the new one takes over (the late file
     // waits in it); Chromium's router asks the host itself, and the new worker takes over at once.
-    const tookOver = () => b.tab.waitFor(async () => (await navigator.serviceWorker.getRegistration()).waiting === null);
+    const controllerChanged = b.tab.evaluate(
+        () => new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true })),
+    );
+    const tookOver = () => Promise.race([controllerChanged, waitedFor('the take-over')]);
+    await b.tab.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting.postMessage('take over'));
     if (browser.engine !== 'firefox') {
         await tookOver();
     }
@@ -446,6 +449,20 @@ test('the newest build lets older builds go but those that kept games name, the 
         (await navigator.serviceWorker.ready).active.postMessage({ tidy: SITE_VERSION, keep });
     }, ['older1', 'older2', 'older4', 'older5', 'older6']);
     const kept = [own, elsewhere, older[1], older[3], older[4]].sort();
-    await session.tab.waitFor(async (expected) => JSON.stringify((await caches.keys()).sort()) === JSON.stringify(expected), kept);
+    // Until the caches are those expected, or a while has passed (a predicate that awaits is no
+    // predicate to every driver's wait: the page waits itself).
+    const names = await session.tab.evaluate(
+        async ([expected, waitMs]) => {
+            const until = performance.now() + waitMs;
+            let names = (await caches.keys()).sort();
+            while (JSON.stringify(names) !== JSON.stringify(expected) && performance.now() < until) {
+                await new Promise((resolve) => setTimeout(resolve, 50));
+                names = (await caches.keys()).sort();
+            }
+            return names;
+        },
+        [kept, WAIT_MS],
+    );
+    assert.deepEqual(names, kept);
     await session.close();
 });
