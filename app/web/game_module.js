@@ -51,7 +51,10 @@ const buildNamed = (timings = []) => timings.find(({ name }) => name === 'build'
  */
 function buildsLoaded(wasmBuild) {
     const own = ({ name }) => new URL(name).origin === location.origin && /\.(js|wasm)$/.test(new URL(name).pathname);
-    const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource').filter(own)];
+    const entries = [
+        ...performance.getEntriesByType('navigation'),
+        ...performance.getEntriesByType('resource').filter(own),
+    ];
     return new Set([wasmBuild, ...entries.map((entry) => buildNamed(entry.serverTiming))]);
 }
 

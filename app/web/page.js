@@ -70,6 +70,9 @@ async function cannotStart(error, retry = null) {
     tell(`The game cannot start here: ${why}. ${retry ? 'Try again' : 'Try another browser'}, or reload the page.`);
     const tryAgain = byId('try-again');
     tryAgain.parentElement.hidden = retry === null;
+    if (error instanceof MixedBuilds) {
+        retry = () => window.location.reload(); // its files are this document's for good
+    }
     tryAgain.onclick = () => {
         byId('transcript').hidden = false;
         tell('');
@@ -329,7 +332,8 @@ async function boot() {
     // never those that a game kept names.
     // TODO(lead): the builds of every kept record, from the kept game's rules; this tab's alone for now.
     const keptBuilds = [found?.build].filter((build) => typeof build === 'string');
-    const keep = () => workers !== null && keepTheSite(workers, scope, !playsABuildKeptApart(document.baseURI), keptBuilds);
+    const keep = () =>
+        workers !== null && keepTheSite(workers, scope, !playsABuildKeptApart(document.baseURI), keptBuilds);
     if (!hasGame && foundOnSite === null) {
         keep();
         play();
