@@ -153,6 +153,13 @@ test('lines given while the game loads are taken in order once it reads, and kep
     assert.deepEqual((await keptIn(storage)).found.lines, [send('1'), send('2')]);
 });
 
+test('lines given while the game loads are kept as they are given: a reload before it took them loses none', async () => {
+    const { game, storage } = await aGame();
+    game.give('send', '1');
+    game.give('end', '2');
+    assert.deepEqual((await keptIn(storage)).found.lines, [send('1'), { how: 'end', text: '2', words: '2' }]);
+});
+
 test('a kept game comes back first; what the player gave meanwhile follows it, and is kept after it', async () => {
     const storage = await playedAndKept(['1', '2']);
     const back = await aGame({ storage });

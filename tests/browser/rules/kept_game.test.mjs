@@ -28,6 +28,7 @@ function aBrowser() {
             scope,
             clock: () => ++clock,
             onLost: () => said.push('lost'),
+            persist: () => said.push('persist'),
         })
             .open(1)
             .then((kept) => Object.assign(kept, { session, close: () => locks.close(tab) }));
@@ -152,7 +153,7 @@ test('storage full or refused is said once; the game goes on whole, and what was
         for (const text of ['3', '4', '5']) {
             assert.doesNotThrow(() => kept.add(line(text)));
         }
-        assert.deepEqual(said, ['lost'], 'said once');
+        assert.deepEqual(said, ['persist', 'lost'], 'persistence asked once the player played; the loss said once');
         assert.equal(kept.length, 5, 'the game being played loses nothing');
         browser.site.refused = false;
         kept.close();
