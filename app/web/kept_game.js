@@ -96,7 +96,7 @@ export class KeptGame {
      */
     async open(waitMs = 0) {
         const id = read(this.#tab, tabKey(this.#scope));
-        const head = this.#heads().find((game) => game.id === id);
+        const head = this.#heads()?.find((game) => game.id === id);
         if (head) {
             const release = await hold(this.#locks, this.#lockName(id), waitMs);
             this.found = release && this.#withLines(head);
@@ -105,7 +105,7 @@ export class KeptGame {
                 release();
             }
         }
-        for (const forget of toForget(this.#heads(), this.found?.id)) {
+        for (const forget of toForget(this.#heads() ?? [], this.found?.id)) {
             const release = await hold(this.#locks, this.#lockName(forget));
             if (release) {
                 this.#forget(forget);
@@ -117,7 +117,7 @@ export class KeptGame {
 
     /** The newest game kept that no tab plays, now held for this tab to offer; null where none. */
     async offer() {
-        for (const head of offerable(this.#heads())) {
+        for (const head of offerable(this.#heads() ?? [])) {
             const release = await hold(this.#locks, this.#lockName(head.id));
             const game = release && this.#withLines(head);
             if (game) {
@@ -135,9 +135,13 @@ export class KeptGame {
         return whatToPlay({ found: this.found, offered: this.offered, identity, build, apart });
     }
 
-    /** The builds, besides `newest`, that the site's games were played in: the worker keeps them. */
+    /**
+     * The builds, besides `newest`, that the site's games were played in, which the worker keeps;
+     * null where the storage cannot be read, and no build may go.
+     */
     builds(newest) {
-        return buildsNamed(this.#heads(), newest);
+        const heads = this.#heads();
+        return heads && buildsNamed(heads, newest);
     }
 
     /**
@@ -204,6 +208,9 @@ export class KeptGame {
     finish() {
         this.#head.over = true;
         this.#write();
+        if (this.#lost) {
+            this.#forget(this.#id); // what was kept is not at the farewell: no visit may offer it
+        }
     }
 
     /**
@@ -230,8 +237,9 @@ export class KeptGame {
         }
         const key = keptGameKey(this.#scope) + this.#id;
         try {
+            // the entries with lines not written yet: the newest alone, a line at a time
             const first = this.#written - (this.#written % LINES_PER_ENTRY);
-            for (let from = first; from < this.#lines.length; from += LINES_PER_ENTRY) {
+            for (let from = first; this.#written < this.#lines.length && from < this.#lines.length; from += LINES_PER_ENTRY) {
                 const entry = this.#lines.slice(from, from + LINES_PER_ENTRY);
                 this.#site.setItem(`${key} ${from / LINES_PER_ENTRY}`, JSON.stringify(entry));
             }
@@ -253,7 +261,7 @@ export class KeptGame {
         return keptGameKey(this.#scope) + id;
     }
 
-    /** The heads of the site's games that this build can read, each with its id. */
+    /** The heads of the site's games that this build can read, each with its id; null where refused. */
     #heads() {
         const prefix = keptGameKey(this.#scope);
         const heads = [];
@@ -267,7 +275,7 @@ export class KeptGame {
                 }
             }
         } catch {
-            // refused: nothing is kept
+            return null;
         }
         return heads;
     }

@@ -315,10 +315,11 @@ async function boot() {
     }
     const offered = hasGame || (await keptGame.offer()) !== null;
     // Older builds may go once no window plays them, and no game kept names them: not while this
-    // one comes back to one.
-    const keep = () =>
-        workers !== null &&
-        keepTheSite(workers, scope, !playsABuildKeptApart(import.meta.url), keptGame.builds(SITE_VERSION));
+    // one comes back to one, nor where this page cannot read the games kept.
+    const keep = () => {
+        const named = keptGame.builds(SITE_VERSION);
+        return workers !== null && keepTheSite(workers, scope, named !== null && !playsABuildKeptApart(import.meta.url), named ?? []);
+    };
     if (!offered) {
         keep();
         play();

@@ -173,8 +173,8 @@ test('what is typed while the game loads is taken once it can, in the order give
         assert.ok(startAgain.startsWith(title));
         assert.equal(refused, complaint + title, '"4" first');
         assert.ok(startAgain.startsWith(title + next), 'then "1"');
-        const kept = await page.evaluate(() => Object.values(sessionStorage).map((value) => JSON.parse(value).lines.map((line) => line.text)));
-        assert.deepEqual(kept, [['4', '1']], 'kept in the order the game took them');
+        const kept = (await session.keptGame()).lines.map((line) => line.text);
+        assert.deepEqual(kept, ['4', '1'], 'kept in the order given, which the game took them in');
         await session.close();
     });
 

@@ -176,6 +176,21 @@ export class ChromiumTab {
     }
 
     /**
+     * Opens `url` in another tab of this tab's profile, beside this one, until `fn(arg)` is true
+     * there; closes it again and returns what `fn` returned: what a tab opened meanwhile shows.
+     */
+    async inAnotherTab(url, fn, arg) {
+        const beside = await ChromiumTab.open(await this.raw.context().newPage(), { onlyFrom: this.onlyFrom });
+        try {
+            await beside.goto(url);
+            return await beside.waitFor(fn, arg);
+        } finally {
+            await beside.raw.close();
+            this.problems.push(...beside.problems);
+        }
+    }
+
+    /**
      * Closes this tab and opens another of the same profile (its storage and workers), as a
      * player who closes the site's tab and comes back to it; returns the tab now open.
      */

@@ -276,6 +276,25 @@ class FirefoxTab {
     }
 
     /**
+     * Opens `url` in another tab of this tab's profile, beside this one, until `fn(arg)` is true
+     * there; closes it again and returns what `fn` returned: what a tab opened meanwhile shows.
+     */
+    async inAnotherTab(url, fn, arg) {
+        const { userContext, ...options } = this.options;
+        const beside = await FirefoxTab.open(userContext, this.raw.viewport(), { ...options, ownContext: false });
+        try {
+            await beside.goto(url);
+            return await beside.waitFor(fn, arg);
+        } finally {
+            await beside.close();
+            this.problems.push(...beside.problems);
+            if (this.keyboard.owner === this) {
+                this.keyboard.owner = null; // another window had the focus
+            }
+        }
+    }
+
+    /**
      * Closes this tab and opens another of the same user context (its storage and workers), as a
      * player who closes the site's tab and comes back to it; returns the tab now open.
      */

@@ -290,6 +290,26 @@ class WebKitTab {
     }
 
     /**
+     * Opens `url` in another window of this tab's automation session, until `fn(arg)` is true
+     * there; closes it again and returns what `fn` returned: what a tab opened meanwhile shows.
+     */
+    async inAnotherTab(url, fn, arg) {
+        const here = await this.webdriver.command('GET', '/window');
+        const { handle } = await this.webdriver.command('POST', '/window/new', { type: 'window' });
+        await this.webdriver.command('POST', '/window', { handle });
+        try {
+            await this.goto(url);
+            return await this.waitFor(fn, arg);
+        } finally {
+            await this.webdriver.command('DELETE', '/window');
+            await this.webdriver.command('POST', '/window', { handle: here });
+            if (this.keyboard.owner === this) {
+                this.keyboard.owner = null; // another window had the focus
+            }
+        }
+    }
+
+    /**
      * Closes this tab's window and opens another of the same automation session (which keeps the
      * storage of its windows), as a player who closes the site's tab and comes back to it; returns
      * the tab, now that window. The session ends with its last window: the new one opens first.

@@ -79,6 +79,7 @@ class Tab {
     alive = true;
     kept = null;
     apart = null;
+    build = null; // the build its page plays
     lost = 0;
     constructor(session = new FakeStorage()) {
         this.session = session;
@@ -122,9 +123,12 @@ function expectedOffer(world, model, tab) {
 async function load(world, model, tab, goOn) {
     world.locks.close(tab); // the page before lets go
     tab.alive = true;
+    tab.lost = 0; // a new page, which says it again
     const build =
         tab.apart !== null && world.keptBuilds.has(tab.apart) ? world.builds.find((b) => b.version === tab.apart) : world.newest;
-    const before = new Set(model.games.keys());
+    tab.build = build;
+    const storedGame = (id) => !world.local.refused && world.local.getItem(keptGameKey(SCOPE) + id) !== null;
+    const before = [...model.games.keys()].filter(storedGame);
     tab.kept = await world.keptFor(tab).open(1);
     const { found } = tab.kept;
     const brokenAny = [...model.games.values()].some((game) => game.broken) || world.local.refused;
@@ -134,7 +138,7 @@ async function load(world, model, tab, goOn) {
     }
     // What went as the tab opened: a game at its farewell, or beyond the games kept, never one another tab plays.
     for (const id of before) {
-        if (!world.local.refused && world.local.getItem(keptGameKey(SCOPE) + id) === null && gameOf(model, id).lines.length > 0) {
+        if (!storedGame(id)) {
             const game = gameOf(model, id);
             assert.ok(!heldByOthers(world, tab).has(id), 'a game another tab plays is not forgotten');
             if (!game.over && !game.broken) {
@@ -165,6 +169,7 @@ async function load(world, model, tab, goOn) {
     }
     if (what === 'come back' || (what === 'offer' && goOn)) {
         tab.kept.keep(found ?? offered, { build: build.version });
+        gameOf(model, tab.kept.id).lines = [...(found ?? offered).lines]; // the game plays on from what came back
         const head = JSON.parse(world.local.getItem(keptGameKey(SCOPE) + tab.kept.id) ?? 'null');
         if (head !== null && !world.local.refused && world.local.room === Infinity) {
             assert.equal(head.build, build.version, 'a game played in a newer build records it');
@@ -177,10 +182,12 @@ async function load(world, model, tab, goOn) {
     newGame(world, model, tab, build);
 }
 
-function newGame(world, model, tab, build = world.newest) {
+function newGame(world, model, tab, build = tab.build) {
     const was = tab.kept.id ?? tab.kept.found?.id ?? tab.kept.offered?.id;
     tab.kept.drop();
-    model.games.delete(was);
+    if (!world.local.refused) {
+        model.games.delete(was); // else it could not be forgotten: it is kept as it was
+    }
     tab.kept.keep(null, { identity: build.identity, build: build.version });
 }
 
@@ -219,7 +226,7 @@ function invariants(world) {
             assert.equal(world.local.items.get(key), value, 'what this build cannot read is left alone');
         }
     }
-    const builds = world.keptFor().builds(world.newest.version);
+    const builds = world.keptFor().builds(world.newest.version) ?? [];
     assert.ok(builds.length <= OLDER_BUILDS && !builds.includes(world.newest.version));
 }
 
@@ -246,6 +253,12 @@ const withTab = (world, index, alive = true) => pick(world, index, alive);
 function commands() {
     const index = fc.nat(20);
     const line = fc.constantFrom('1', '2', '3', '1 1', '2 2 1', 'x', '');
+    const [open, duplicate, reload, close, discard, restore, sendLines, ...others] = steps(index, line);
+    // Lines and loads more often than the rest, so that games grow and come back.
+    return [open, open, duplicate, reload, reload, close, close, discard, restore, sendLines, sendLines, sendLines, ...others];
+}
+
+function steps(index, line) {
     return [
         fc.boolean().map(step('open a tab', always, async (model, world, goOn) => {
             const tab = new Tab();
@@ -306,7 +319,11 @@ function commands() {
             const tab = withTab(world, i);
             if (tab) {
                 tab.kept.finish();
-                gameOf(model, tab.kept.id).over = true;
+                if (world.local.refused) {
+                    gameOf(model, tab.kept.id).broken = true; // kept as it was, not at its farewell
+                } else {
+                    gameOf(model, tab.kept.id).over = true;
+                }
             }
         })),
         index.map(step('the final key, then "Play again"', always, async (model, world, i) => {
@@ -338,11 +355,14 @@ function commands() {
         })),
         fc.constant(null).map(step('tidy', always, async (model, world) => {
             const named = world.keptFor().builds(world.newest.version);
-            const live = world.alive().map((tab) => tab.apart ?? world.newest.version);
+            if (named === null) {
+                return; // a page that cannot read the games kept lets no build go
+            }
+            const live = world.alive().map((tab) => tab.build.version); // the worker keeps the builds that windows play
             world.keptBuilds = new Set([world.newest.version, ...named, ...live]);
             world.squeezed = named.length === OLDER_BUILDS;
         })),
-        fc.constantFrom('full', 'refused', 'roomy').map(step('storage', always, async (model, world, how) => {
+        fc.constantFrom('full', 'refused', 'roomy', 'roomy').map(step('storage', always, async (model, world, how) => {
             world.local.refused = how === 'refused';
             world.local.room = how === 'full' ? world.local.items.size === 0 ? 0 : usedBy(world.local) : Infinity;
         })),
@@ -367,16 +387,18 @@ function usedBy(storage) {
 
 test('the kept games keep their rules through random tabs, builds, days and storage', { skip: fc === null && 'fast-check is missing (cmake --workflow --preset web installs it)' }, async () => {
     const seed = Number(env.GRIMSTEP_MODEL_SEED ?? 20261214);
-    const numRuns = Number(env.GRIMSTEP_MODEL_RUNS ?? 150);
+    const numRuns = Number(env.GRIMSTEP_MODEL_RUNS ?? 300);
+    const path = env.GRIMSTEP_MODEL_PATH; // replays one run: the path a failure gives
     try {
         await fc.assert(
-            fc.asyncProperty(fc.commands(commands(), { maxCommands: 60 }), (steps) =>
+            fc.asyncProperty(fc.commands(commands(), { maxCommands: 80, size: 'max' }), (steps) =>
                 fc.asyncModelRun(() => ({ model: newModel(), real: new World() }), steps),
             ),
-            { seed, numRuns },
+            { seed, numRuns, path },
         );
     } catch (error) {
-        error.message += `\nReplay with GRIMSTEP_MODEL_SEED=${seed} (and the path above, if any).`;
+        const failed = /path: "([^"]*)"/.exec(error.message)?.[1];
+        error.message += `\n${error.cause?.message ?? ''}\nReplay with GRIMSTEP_MODEL_SEED=${seed} GRIMSTEP_MODEL_PATH=${failed}`;
         throw error;
     }
 });
