@@ -83,7 +83,9 @@ test('a game at its farewell comes back to its tab only, and goes once that tab 
     const other = await browser.open();
     assert.equal(await other.offer(), null, 'not offered while its tab is at the farewell');
     quit.close();
-    assert.equal((await browser.open(quit.session)).found?.over, true, 'its tab comes back to the farewell');
+    const back = await browser.open(quit.session);
+    assert.equal(back.found?.over, true, 'its tab comes back to the farewell');
+    back.close();
     assert.equal(await (await browser.open()).offer(), null, 'no other visit is offered it');
 });
 
