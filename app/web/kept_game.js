@@ -24,24 +24,27 @@ const newGameId = () =>
 
 /**
  * Holds the lock `name` until the returned release is called; null where another tab holds it
- * (after `waitMs` at most). Where the browser has no locks, every game is this tab's.
+ * (after `waitMs` at most). Where the browser has no locks, or refuses them, every game is this tab's.
  */
 function hold(locks, name, waitMs = 0) {
-    if (!locks) {
-        return Promise.resolve(() => {});
-    }
     return new Promise((resolve) => {
         let release;
         const held = new Promise((ended) => {
             release = ended;
         });
-        const how = waitMs > 0 ? { signal: AbortSignal.timeout(waitMs) } : { ifAvailable: true };
-        locks
-            .request(name, how, (lock) => {
-                resolve(lock && release);
-                return lock && held;
-            })
-            .catch(() => resolve(null));
+        const waitedInVain = (error) => ['TimeoutError', 'AbortError'].includes(error?.name);
+        const refused = (error) => resolve(waitedInVain(error) ? null : () => {});
+        try {
+            const how = waitMs > 0 ? { signal: AbortSignal.timeout(waitMs) } : { ifAvailable: true };
+            locks
+                .request(name, how, (lock) => {
+                    resolve(lock && release);
+                    return lock && held;
+                })
+                .catch(refused);
+        } catch (error) {
+            refused(error); // no locks at all
+        }
     });
 }
 

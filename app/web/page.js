@@ -47,7 +47,10 @@ const keptGame = new KeptGame({
     locks: whereAllowed(() => navigator.locks),
     scope,
     onLost: () =>
-        tell('This browser keeps no more of this game (its storage is full or refused): play on, but a reload or another visit will not come back to where you are.'),
+        tell(
+            'This browser keeps no more of this game (its storage is full or refused): play on, but a reload or ' +
+                'another visit will not come back to where you are.',
+        ),
     persist: () => whereAllowed(() => navigator.storage.persist())?.catch(() => {}),
 });
 let game = null;
@@ -264,7 +267,8 @@ function comeBack(module) {
 }
 
 // The site's newest unfinished game that no other tab plays, offered to a tab with none of its own
-// (kept_rules.js): going on plays it again as a reload does; starting afresh forgets it. Closed any other way (Escape), nothing is lost.
+// (kept_rules.js): going on plays it again as a reload does; starting afresh forgets it. Closed any
+// other way (Escape), nothing is lost.
 // The offer is no modal dialog: a modal one takes the rest of the page out of what a screen reader
 // knows as it opens, and Orca, moving its place out of what went, may land on the focused button
 // before the focus does, and then says nothing of it (or nothing but the button). Nothing else is

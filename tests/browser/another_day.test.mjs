@@ -101,11 +101,14 @@ function besideShows() {
     return dataset.state === 'reading' && !('handOver' in dataset) && document.querySelectorAll('#transcript .screen').length;
 }
 
-test('a game that another open tab plays is not offered, and plays on there; once that tab closes, it is', async () => {
+test('a game that another open tab plays is not offered, nor played by a copy of that tab; it plays on there; once that tab closes, it is offered', async () => {
     const session = await browsers.newSession();
     await send(session, 0, 2);
     const played = await session.everyScreen();
     assert.equal(await session.tab.inAnotherTab(session.url, besideShows), 1, 'the tab beside begins a game of its own');
+    const copied = await session.tab.evaluate(() => Object.entries(sessionStorage));
+    const inCopy = await session.tab.inAnotherTab(session.url, besideShows, undefined, { session: copied });
+    assert.equal(inCopy, 1, 'so does a copy of the tab ("Duplicate tab")');
     await send(session, 2, 3);
     const now = await session.everyScreen();
     assert.ok(now.length > played.length, 'the game plays on in its own tab');

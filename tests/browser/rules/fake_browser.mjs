@@ -76,7 +76,7 @@ export class FakeLocks {
                     if (options.ifAvailable) {
                         return callback(null);
                     }
-                    throw new DOMException('timed out', 'AbortError');
+                    throw new DOMException('timed out', 'TimeoutError'); // AbortSignal.timeout's reason
                 }
                 this.#holders.set(name, tab);
                 try {
