@@ -18,6 +18,9 @@ export const keptGameKey = (scope) => `grimstep kept game ${scope} `;
 /** Where the tab keeps which game it plays. */
 const tabKey = (scope) => `grimstep tab ${scope}`;
 
+/** Where the tab kept its whole game before games were kept for the site (the key without the id). */
+const oldTabKey = (scope) => keptGameKey(scope).trimEnd();
+
 /** A name for one game, told apart from every other the player begins. */
 const newGameId = () =>
     Array.from(crypto.getRandomValues(new Uint8Array(8)), (byte) => byte.toString(16).padStart(2, '0')).join('');
@@ -100,7 +103,12 @@ export class KeptGame {
     async open(waitMs = 0) {
         const id = read(this.#tab, tabKey(this.#scope));
         const head = this.#heads()?.find((game) => game.id === id);
-        if (head) {
+        const old = id === null && read(this.#tab, oldTabKey(this.#scope));
+        if (old?.lines?.every?.(isLine) && isHead({ ...old, lines: old.lines.length, where: '', at: 0, over: false })) {
+            // a game that the tab played before this build: here, it is one of the site's from now on
+            this.found = { ...old, id: newGameId(), where: '', at: this.#clock(), over: false, old: true };
+            this.#holding = hold(this.#locks, this.#lockName(this.found.id));
+        } else if (head) {
             const release = await hold(this.#locks, this.#lockName(id), waitMs);
             this.found = release && this.#withLines(head);
             this.#holding = this.found ? Promise.resolve(release) : null;
@@ -156,7 +164,10 @@ export class KeptGame {
         this.#lines = [];
         this.#written = 0;
         if (game) {
-            const { id, lines, ...head } = game;
+            const { id, lines, old, ...head } = game;
+            if (old) {
+                remove(this.#tab, oldTabKey(this.#scope));
+            }
             this.#id = id;
             this.#lines = [...lines];
             this.#written = lines.length;
@@ -222,6 +233,9 @@ export class KeptGame {
      */
     drop() {
         const id = this.#id ?? this.found?.id ?? this.offered?.id;
+        if (this.found?.old) {
+            remove(this.#tab, oldTabKey(this.#scope));
+        }
         if (id) {
             this.#forget(id);
             remove(this.#tab, tabKey(this.#scope));

@@ -170,3 +170,20 @@ test('a dropped game is forgotten, its every entry', async () => {
     assert.deepEqual([...browser.site.items.keys()], []);
     assert.equal((await browser.open(kept.session)).found, null);
 });
+
+test("a tab's game kept whole before games were kept for the site comes back, and is kept for the site from then on", async () => {
+    const browser = aBrowser();
+    const session = new FakeStorage();
+    const old = { id: 'a1', identity: 'story-1', build: 'v0', lines: [line('1'), line('2')], check: { lines: 2, shown: 5 } };
+    session.setItem('grimstep kept game https://games.example/a/', JSON.stringify(old));
+    const kept = await browser.open(session);
+    assert.deepEqual([kept.found.lines, kept.found.check, kept.found.build], [old.lines, old.check, 'v0']);
+    assert.equal(kept.whatToPlay('story-0', 'v1', () => true), 'go', 'to its build, which reads it as it was');
+    assert.equal(session.items.size, 1, 'left as it was for that build');
+    kept.keep(kept.found, { build: 'v1' });
+    kept.add(line('3'));
+    kept.close();
+    const again = await browser.open(session);
+    assert.deepEqual(again.found.lines.map(({ text }) => text), ['1', '2', '3']);
+    assert.equal(session.getItem('grimstep kept game https://games.example/a/'), null, 'the old way of keeping it gone');
+});
