@@ -14,7 +14,7 @@ import { echoOf, lineKeyAction } from './replies.js';
 import { offerTheTranscript } from './save_transcript.js';
 import { wireSettings } from './settings.js';
 import { Transcript } from './transcript.js';
-import { buildFolder, keepTheSite, playsABuildKeptApart, siteScope, takeNewBuild } from './updates.js';
+import { buildFolder, keepTheSite, siteScope, takeNewBuild } from './updates.js';
 import { SITE_VERSION } from './version.js';
 import { View } from './view.js';
 
@@ -37,7 +37,9 @@ function whereAllowed(what) {
     }
 }
 const workers = whereAllowed(() => navigator.serviceWorker);
-const scope = siteScope(import.meta.url);
+const here = new URL('./', import.meta.url).href;
+/** The site's folder: where the page that sent this tab to a build kept apart said (comeBack), else as the build's address says. */
+const scope = whereAllowed(() => window.sessionStorage.getItem(`grimstep site of ${here}`)) ?? siteScope(here);
 
 const transcript = new Transcript(byId('earlier'), byId('log'), KEPT_SCREENS);
 const view = new View(transcript, (index, label) => game?.give('send', String(index + 1), echoOf(label)));
@@ -322,7 +324,7 @@ async function boot() {
     // one comes back to one, nor where this page cannot read the games kept.
     const keep = () => {
         const named = keptGame.builds(SITE_VERSION);
-        return workers !== null && keepTheSite(workers, scope, named !== null && !playsABuildKeptApart(import.meta.url), named ?? []);
+        return workers !== null && keepTheSite(workers, scope, named !== null && scope === here, named ?? []);
     };
     if (!offered) {
         keep();
