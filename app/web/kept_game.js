@@ -61,10 +61,11 @@ function read(storage, key) {
 }
 
 /**
- * The game a tab plays, and the site's games beside it: `storage` the site's ({ tab, site }),
- * `locks` the browser's (navigator.locks, or null), `scope` the site's folder, `clock` the time
- * now in ms; `onLost` is told, once, that a line could not be kept; `persist` is asked, once the
- * player has played, to keep the site's storage from the browser's clearing.
+ * The game a tab plays, and the site's games beside it: `tab` the tab's session storage and `site`
+ * the site's local storage (each null where refused), `locks` the browser's (navigator.locks),
+ * `scope` the site's folder, `clock` the time now in ms; `onLost` is told, once, that a line could
+ * not be kept; `persist` is asked, once the player has played, to keep the site's storage from the
+ * browser's clearing.
  */
 export class KeptGame {
     #tab;
