@@ -178,6 +178,23 @@ test('what is typed while the game loads is taken once it can, in the order give
         await session.close();
     });
 
+    await t.test('lines sent while the game loads are kept as sent: a reload before it took them brings them back, in order', async () => {
+        const session = await aSession();
+        const { page } = session;
+        const release = await reloadHeldBack(page); // this page never gets its game
+        await page.waitForFunction(() => document.body?.dataset.state === 'playing', null, { timeout: WAIT_MS });
+        for (const line of ['1 1', '1']) {
+            await page.locator('#line').fill(line);
+            await page.locator('#line').press('Enter');
+        }
+        await page.unroute('**/grimstep.wasm');
+        await session.reload();
+        release();
+        assert.equal((await session.everyScreen()).length, 4, 'the first screen, and one for each number sent');
+        assert.deepEqual((await session.keptGame()).lines.map((line) => line.text), ['1 1', '1']);
+        await session.close();
+    });
+
     await t.test('a game kept for the tab: nothing is offered until the game is back', async () => {
         const session = await aSession();
         const { page } = session;
