@@ -181,7 +181,7 @@ test('what is typed while the game loads is taken once it can, in the order give
     await t.test('lines sent while the game loads are kept as sent: a reload before it took them brings them back, in order', async () => {
         const session = await aSession();
         const { page } = session;
-        const release = await reloadHeldBack(page); // this page never gets its game
+        await reloadHeldBack(page); // this page never gets its game: its request goes with it
         await page.waitForFunction(() => document.body?.dataset.state === 'playing', null, { timeout: WAIT_MS });
         for (const line of ['1 1', '1']) {
             await page.locator('#line').fill(line);
@@ -189,7 +189,6 @@ test('what is typed while the game loads is taken once it can, in the order give
         }
         await page.unroute('**/grimstep.wasm');
         await session.reload();
-        release();
         assert.equal((await session.everyScreen()).length, 4, 'the first screen, and one for each number sent');
         assert.deepEqual((await session.keptGame()).lines.map((line) => line.text), ['1 1', '1']);
         await session.close();
