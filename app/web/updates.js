@@ -21,11 +21,6 @@ export function siteScope(here) {
     return folder.endsWith(apart) ? folder.slice(0, 1 - apart.length) : folder;
 }
 
-/** Whether the page at `here` plays a build kept apart, not the site's own at its scope. */
-export function playsABuildKeptApart(here) {
-    return siteScope(here) !== new URL('./', here).href;
-}
-
 /** Where the build `version` of the site at `scope` is played, kept apart by its worker. */
 export function buildFolder(scope, version) {
     return new URL(`${BUILDS}${version}/`, scope).href;
