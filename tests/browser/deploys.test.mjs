@@ -97,13 +97,23 @@ async function assertKeeps(session, url, build, others = {}) {
  * of the newest build asks its worker to let the older go once it is the site's only window.
  */
 async function tidied(session, url, build) {
-    await session.tab.waitFor(
-        async ([scope, name]) => {
-            const names = (await caches.keys()).filter((kept) => kept.startsWith(scope));
-            return names.length === 1 && names[0] === name;
+    // Waited for in the page: a wait whose test is a promise would pass at once in some engines.
+    const tidy = await session.tab.evaluate(
+        async ([scope, name, waitMs]) => {
+            const until = performance.now() + waitMs;
+            let names = [];
+            while (performance.now() < until) {
+                names = (await caches.keys()).filter((kept) => kept.startsWith(scope));
+                if (names.length === 1 && names[0] === name) {
+                    return names;
+                }
+                await new Promise((resolve) => setTimeout(resolve, 50));
+            }
+            return names;
         },
-        [cacheName(url, ''), cacheName(url, builds[build].version)],
+        [cacheName(url, ''), cacheName(url, builds[build].version), WAIT_MS],
     );
+    assert.deepEqual(tidy, [cacheName(url, builds[build].version)], `the ${build} build's cache alone, in ${WAIT_MS} ms`);
 }
 
 /** The caches that keep both builds whole for the site at `url`. */
@@ -308,7 +318,7 @@ test('a take-over that comes after the page stopped waiting for it changes nothi
     await a.close();
 });
 
-test('a game in a build that another tab replaced comes back; the old files go once one window remains', async (t) => {
+test('a game in a build that another tab replaced comes back; the old files go once no window plays them and no game kept names them', async (t) => {
     const { folder, browser, a } = await firstBuildInATab(t);
     const before = await gameUnderWay(a);
     const b = await anotherTabTakesTheSecond(browser, folder);
@@ -319,8 +329,11 @@ test('a game in a build that another tab replaced comes back; the old files go o
     await cameBack(a, before, 'first', '1 1 1 1 2');
     assert.deepEqual(await keptFiles(b.tab), bothBuilds(browser.url), 'both builds kept');
 
+    // Closed, a's game is still kept (a tab reopened comes back to it): another visit, in the build
+    // of another story, cannot play it, and forgets it as it loads.
     await a.close();
-    await b.reload(); // now the only window
+    await (await visit(browser)).close();
+    await b.reload(); // now the only window, and no game kept names the first build
     await tidied(b, browser.url, 'second');
     await assertKeeps(b, browser.url, 'second');
     await b.close();

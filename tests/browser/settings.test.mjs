@@ -52,7 +52,13 @@ async function probedSite() {
     const worker = await readFile(join(folder, 'service-worker.js'), 'utf8');
     const sha256 = (text) => createHash('sha256').update(text).digest('hex');
     assert.ok(worker.includes(sha256(page)), 'the worker names the page by its hash');
-    await writeFile(join(folder, 'service-worker.js'), worker.replaceAll(sha256(page), sha256(probed)));
+    // It keeps the probe too, as it keeps every script of the page: a page that ran a script of no
+    // build's would not start, as one whose files are of two builds does not.
+    const probe = await readFile(join(folder, 'first_paint_probe.js'), 'utf8');
+    const home = `"./":"${sha256(probed)}"`;
+    const kept = worker.replaceAll(sha256(page), sha256(probed)).replace(home, `$&,"first_paint_probe.js":"${sha256(probe)}"`);
+    assert.ok(kept.includes('"first_paint_probe.js"'), 'the worker keeps the probe');
+    await writeFile(join(folder, 'service-worker.js'), kept);
     return folder;
 }
 
