@@ -64,8 +64,10 @@ function read(storage, key) {
  * The game a tab plays, and the site's games beside it: `tab` the tab's session storage and `site`
  * the site's local storage (each null where refused), `locks` the browser's (navigator.locks),
  * `scope` the site's folder, `clock` the time now in ms; `onLost` is told, once, that a line could
- * not be kept; `persist` is asked, once the player has played, to keep the site's storage from the
- * browser's clearing.
+ * not be kept; `persist` is asked to keep the site's storage from the browser's clearing when a
+ * player goes on with another visit's game: the moment they show that what is kept matters to them,
+ * and not in the middle of a game, where a browser that asks the player (Firefox) would break in
+ * on the screen being read.
  */
 export class KeptGame {
     #tab;
@@ -174,6 +176,9 @@ export class KeptGame {
             this.#written = lines.length;
             this.#head = { ...head, lines: lines.length, build };
             this.#write();
+            if (game === this.offered) {
+                this.#persist();
+            }
         } else {
             this.#id = newGameId();
             this.#holding = hold(this.#locks, this.#lockName(this.#id));
@@ -201,9 +206,6 @@ export class KeptGame {
         this.#lines.push(line);
         this.#head.at = this.#clock();
         this.#write();
-        if (this.#lines.length === 1) {
-            this.#persist();
-        }
     }
 
     /**

@@ -155,12 +155,27 @@ test('storage full or refused is said once; the game goes on whole, and what was
         for (const text of ['3', '4', '5']) {
             assert.doesNotThrow(() => kept.add(line(text)));
         }
-        assert.deepEqual(said, ['persist', 'lost'], 'persistence asked once the player played; the loss said once');
+        assert.deepEqual(said, ['lost'], 'the loss said once');
         assert.equal(kept.length, 5, 'the game being played loses nothing');
         browser.site.refused = false;
         kept.close();
         assert.deepEqual((await browser.open(kept.session)).found.lines.map(({ text }) => text), ['1', '2']);
     }
+});
+
+test('the browser is asked to keep the site for good as a player goes on with another visit’s game, and not in the middle of one', async () => {
+    const browser = aBrowser();
+    const said = [];
+    const first = played(await browser.open(new FakeStorage(), A, said), ['1', '2']);
+    first.close();
+    const reloaded = await browser.open(first.session, A, said);
+    reloaded.keep(reloaded.found, { build: 'v1' });
+    reloaded.add(line('3'));
+    reloaded.close();
+    assert.deepEqual(said, [], 'neither a new game nor a reload asks');
+    const visit = await browser.open(new FakeStorage(), A, said);
+    visit.keep(await visit.offer(), { build: 'v1' });
+    assert.deepEqual(said, ['persist']);
 });
 
 test('a dropped game is forgotten, its every entry', async () => {
