@@ -41,5 +41,9 @@ shift 2
 [ -f "$site/index.html" ] && [ -d "$npm_dir/node_modules/axe-core" ] && [ -d "$npm_dir/node_modules/puppeteer-core" ] ||
     missing_tool "the web preset's site and test packages in $site and $npm_dir" "cmake --workflow --preset web"
 
+# A test played against the native game (random_play) is given it: missing where it was not built.
+[ -z "${GRIMSTEP_NATIVE_GAME-}" ] || [ -x "$GRIMSTEP_NATIVE_GAME" ] ||
+    missing_tool "the native game at $GRIMSTEP_NATIVE_GAME" "cmake --build --preset dev"
+
 GRIMSTEP_ENGINE=$engine GRIMSTEP_SITE=$site GRIMSTEP_NPM_DIR=$npm_dir GRIMSTEP_CHROMIUM=$(command -v chromium || true) \
     exec node --test --test-reporter=spec --test-concurrency=1 "$@"
