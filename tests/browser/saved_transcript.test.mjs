@@ -335,16 +335,23 @@ async function toolsSay(session, before) {
 }
 
 /**
- * "Go on from a transcript" by keyboard: its button opens the panel, and the file at `path` is
- * chosen (or, where `pasted`, the text is pasted and its button pressed with Enter). Returns what
- * the status says, and which element has the focus then.
+ * "Go on from a transcript" by keyboard, or by touch in a tab with a touch screen: its button
+ * opens the panel, and the file at `path` is chosen (or, where `pasted`, the text is pasted and its
+ * button pressed). Returns what the status says, and which element has the focus then.
  */
 async function goOnFrom(session, { path, pasted }) {
     const { tab } = session;
     const before = await tab.evaluate(() => document.getElementById('tools-said').textContent);
+    const press = async (selector) => {
+        if (tab.hasTouch) {
+            await tab.tap(selector);
+        } else {
+            await tab.focus(selector);
+            await tab.press('Enter');
+        }
+    };
     if (await tab.evaluate(() => document.getElementById('go-on-from-panel').hidden)) {
-        await tab.focus('#go-on-from');
-        await tab.press('Enter');
+        await press('#go-on-from');
         await tab.waitFor(() => !document.getElementById('go-on-from-panel').hidden);
     }
     if (pasted === undefined) {
@@ -353,8 +360,7 @@ async function goOnFrom(session, { path, pasted }) {
     } else {
         await tab.focus('#transcript-pasted');
         await tab.insertText(pasted);
-        await tab.focus('#go-on-from-text');
-        await tab.press('Enter');
+        await press('#go-on-from-text');
     }
     const said = await toolsSay(session, before);
     return { said, focused: await tab.evaluate(() => document.activeElement?.id ?? null) };
@@ -416,8 +422,8 @@ test('a changed transcript is refused, saying so, and the game being played goes
     await session.close();
 });
 
-test('pasted, the transcript goes on as the file does', async () => {
-    const session = await browsers.newSession();
+test('pasted, the transcript goes on as the file does (on a phone in Chromium, by touch)', async () => {
+    const session = await browsers.newSession(ENGINE === 'chromium' ? PHONES['360 by 740'] : undefined);
     const played = await Played.begin(session, 'several_numbers_on_a_line');
     await playSteps(played, (await stepsOf('several_numbers_on_a_line')).slice(0, 2));
     const file = await saveMidGame(session);
@@ -428,6 +434,8 @@ test('pasted, the transcript goes on as the file does', async () => {
     assert.match(said, /goes on from the transcript/);
     await session.newGame();
     assert.equal(await session.shownSince(), played.shown);
+    const focused = await session.tab.evaluate(() => document.activeElement?.closest('#choices, #reply')?.id ?? null);
+    assert.equal(focused, session.tab.hasTouch ? 'choices' : 'reply', 'the focus went to the game: an option on a touch screen');
     assertSaved(await saveMidGame(session), file, 'saved again');
     await session.close();
 });
