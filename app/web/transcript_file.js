@@ -3,11 +3,11 @@
 // the file's bytes exactly. The file alone cannot say where a line ends and the game's bytes
 // begin (several numbers on one line, a line ended with Ctrl-D), so the game says it: a fresh game
 // is given the file's bytes one at a time, each time it asks for more, and each of its screens
-// must stand in the file where it wrote it, after the line it read. What the game took between its
-// screens are the lines, each echoed where the page would echo it; the copy of that game as a
-// console shows it (console_copy.js) must be the file. As rules without a page, node's test runner
-// holds them with a game of its own (tests/browser/rules/transcript_file.test.mjs).
-import { ConsoleCopy } from './console_copy.js';
+// must stand in the file where it wrote it, byte for byte, after the line it read. What the game
+// took between its screens are the lines, each echoed where the page echoes it (console_copy.js):
+// every byte of the file is the game's or a line's, in the order a console shows them. As rules
+// without a page, node's test runner holds them with a game of its own
+// (tests/browser/rules/transcript_file.test.mjs).
 import { hashBytes } from './game.js';
 
 /** The largest file taken: a game of thousands of screens, and no more. */
@@ -80,7 +80,6 @@ class Replay {
     #at = 0; // where the game's next bytes stand in the file
     #line = null; // the line the game reads: { start, given, end }, its end null until known
     #asked = []; // where the game asked for more since it last wrote: where the input may have ended
-    #copy = new ConsoleCopy();
     #done;
     lines = [];
     shown = hashBytes([]);
@@ -131,7 +130,6 @@ class Replay {
             return;
         }
         this.#at += bytes.length;
-        this.#copy.echoed(bytes);
         this.shown = hashBytes(bytes, this.shown);
         this.#asked = [];
     }
@@ -159,9 +157,7 @@ class Replay {
             return new Uint8Array(0);
         }
         if (this.#at === this.#file.length) {
-            const copy = this.#copy.bytes;
-            const same = copy.length === this.#file.length && copy.every((byte, at) => byte === this.#file[at]);
-            this.#end(same ? { lines: this.lines, shown: this.shown } : this.#differs(0));
+            this.#end({ lines: this.lines, shown: this.shown });
             return null;
         }
         this.#line = { start: this.#at, given: this.#at, end: null };
@@ -186,7 +182,6 @@ class Replay {
         const sent = bytes.at(-1) === LINE_FEED;
         const text = decoder.decode(sent ? bytes.subarray(0, -1) : bytes);
         this.lines.push({ how: sent ? 'send' : 'end', text, words: text });
-        this.#copy.echoed(bytes);
     }
 
     /** Where the line read ends, the game's `bytes` standing right after it: from `from` to its line feed; -1 where nowhere. */
