@@ -191,8 +191,12 @@ view.line.addEventListener('keydown', (event) => {
 view.again.addEventListener('click', () => play());
 offerTheTranscript(() => game?.consoleCopy.bytes ?? null);
 // A transcript that a fresh game shows exactly becomes the tab's game, kept as a reload keeps it;
-// any other leaves the game played as it was.
+// any other leaves the game played as it was. The offer to go on, once answered, starts a game of
+// its own: it is answered first.
 offerToGoOnFrom(async (bytes) => {
+    if (offer.open) {
+        return 'Answer "Welcome back!" first: then the game can go on from the transcript.';
+    }
     const module = await loadGameModule();
     const found = await replayTranscript(bytes, (side) => startGameModule(module, side));
     if (found.lines === undefined) {

@@ -439,3 +439,21 @@ test('pasted, the transcript goes on as the file does (on a phone in Chromium, b
     assertSaved(await saveMidGame(session), file, 'saved again');
     await session.close();
 });
+
+test('while the page offers to go on with the last visit’s game, a transcript waits for that answer', async (t) => {
+    const session = await browsers.newSession();
+    const played = await Played.begin(session, 'best_route_to_the_credits');
+    await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(0, 2));
+    const path = await onDisk(t, await saveMidGame(session));
+    const later = await session.anotherDay();
+    const offered = await later.offer();
+    assert.notEqual(offered, null, 'the page offers to go on');
+    const { said } = await goOnFrom(later, { path });
+    assert.match(said, /Answer "Welcome back!" first/);
+    assert.notEqual(await later.offer(), null, 'the offer stays open');
+    await later.choose('#go-on');
+    await later.waitForState('reading');
+    assert.equal(await later.shownSince(), played.shown, 'the offer went on with its game');
+    await later.close();
+    await session.close();
+});
