@@ -47,7 +47,7 @@ const { game: keptGame, found, foundOnSite } = KeptGame.open(
     scope,
 );
 let game = null;
-fitPicturesAtEveryWidth(byId('transcript'));
+fitPicturesAtEveryWidth(byId('transcript'), byId('notice')); // as wide as the transcript
 wireSettings(byId('tools'), byId('transcript'));
 
 /** Says in words why there is no game, in place of the game. */
