@@ -457,3 +457,25 @@ test('while the page offers to go on with the last visit’s game, a transcript 
     await later.close();
     await session.close();
 });
+
+if (ENGINE === 'chromium') {
+    test('after one visit, with the server stopped, a transcript goes on all the same', async (t) => {
+        const browser = await openBrowser(t);
+        const session = await browser.newSession();
+        await session.page.evaluate(() => navigator.serviceWorker.ready.then(() => caches.keys()));
+        await browser.stopSite();
+        await session.reload();
+        session.problems.length = 0; // a reload that asks the stopped server whether the worker changed fails
+        const played = await Played.begin(session, 'best_route_to_the_credits');
+        await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(0, 2));
+        const file = await saveMidGame(session);
+        await session.choose('#new-game');
+        await session.choose('#start-afresh');
+        await session.newGame();
+        const { said } = await goOnFrom(session, { path: await onDisk(t, file) });
+        assert.match(said, /goes on from the transcript/);
+        await session.newGame();
+        assert.equal(await session.shownSince(), played.shown, 'offline, the game went on');
+        await session.close();
+    });
+}
