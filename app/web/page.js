@@ -7,7 +7,7 @@
 // the settings (settings.js) and the transcript to take away (save_transcript.js).
 import { waitForEnding } from './final_wait.js';
 import { Game } from './game.js';
-import { loadGameModule, startGameModule } from './game_module.js';
+import { loadGameModule, MixedBuilds, startGameModule } from './game_module.js';
 import { KeptGame } from './kept_game.js';
 import { fitPicturesAtEveryWidth } from './pictures.js';
 import { echoOf, lineKeyAction } from './replies.js';
@@ -50,12 +50,45 @@ let game = null;
 fitPicturesAtEveryWidth(byId('transcript'), byId('notice')); // as wide as the transcript
 wireSettings(byId('tools'), byId('transcript'));
 
-/** Says in words why there is no game, in place of the game. */
-function cannotStart(why) {
-    const problem = byId('cannot-start');
-    problem.textContent = `The game cannot start here: ${why}. Try another browser, or reload the page.`;
-    problem.classList.add('shown');
-    byId('transcript').hidden = view.choices.hidden = view.reply.hidden = true;
+/**
+ * Says why there is no game (`error`, or words), in place of the game, once a screen reader hears
+ * it (a status, filled after load); where `retry` is given, "Try again" takes the focus and starts
+ * afresh with it. A page whose files are of two builds loads again, once, and is then one build's.
+ */
+async function cannotStart(error, retry = null) {
+    if (error instanceof MixedBuilds && !history.state?.loadedAgain) {
+        history.replaceState({ ...history.state, loadedAgain: true }, '');
+        window.location.reload();
+        return;
+    }
+    game?.throwAway();
+    game = null;
+    view.leaveFocus();
+    view.setState('failed');
+    byId('transcript').hidden = true;
+    await pageLoaded;
+    const why = typeof error === 'string' ? error : `it did not load (${error.message})`;
+    tell(`The game cannot start here: ${why}. ${retry ? 'Try again' : 'Try another browser'}, or reload the page.`);
+    const tryAgain = byId('try-again');
+    tryAgain.parentElement.hidden = retry === null;
+    if (error instanceof MixedBuilds) {
+        retry = () => window.location.reload(); // its files are this document's for good
+    }
+    tryAgain.onclick = () => {
+        byId('transcript').hidden = false;
+        tell('');
+        retry();
+        // It goes once the focus has left it for the game: hidden with the focus, the focus would fall to the page.
+        const gone = () => (tryAgain.parentElement.hidden = true);
+        if (document.activeElement === tryAgain) {
+            tryAgain.addEventListener('focusout', gone, { once: true });
+        } else {
+            gone();
+        }
+    };
+    if (retry !== null) {
+        view.focus(tryAgain);
+    }
 }
 
 /** Says in one line, where the game begins, what became of the game kept: a status, read out as it fills. */
@@ -133,7 +166,7 @@ async function play({
     module,
     replay,
     keptBy,
-    handingOver = [view.again, view.newGame].includes(document.activeElement),
+    handingOver = [view.again, view.newGame, byId('try-again')].includes(document.activeElement),
 } = {}) {
     game?.throwAway();
     transcript.clear();
@@ -164,7 +197,9 @@ async function play({
         }
         await startGameModule(module, thisGame);
     } catch (error) {
-        cannotStart(`it did not load (${error.message})`);
+        if (game === thisGame) {
+            cannotStart(error, () => play({ replay, keptBy, handingOver: true }));
+        }
     }
 }
 
@@ -310,8 +345,12 @@ async function boot() {
         window.location.reload();
         return;
     }
-    // Older builds may go once no window plays them: not while this one comes back to one.
-    const keep = () => workers !== null && keepTheSite(workers, scope, !playsABuildKeptApart(document.baseURI));
+    // Older builds may go once no window plays them: not while this one comes back to one, and
+    // never those that a game kept names.
+    // TODO(lead): the builds of every kept record, from the kept game's rules; this tab's alone for now.
+    const keptBuilds = [found?.build].filter((build) => typeof build === 'string');
+    const keep = () =>
+        workers !== null && keepTheSite(workers, scope, !playsABuildKeptApart(document.baseURI), keptBuilds);
     if (!hasGame && foundOnSite === null) {
         keep();
         play();
@@ -321,7 +360,7 @@ async function boot() {
     try {
         module = await loadGameModule();
     } catch (error) {
-        cannotStart(`it did not load (${error.message})`);
+        cannotStart(error, boot);
         return;
     }
     if (!hasGame) {

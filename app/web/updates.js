@@ -1,7 +1,7 @@
 // New builds of the site, which its service worker (service-worker.js) keeps for playing offline.
 // A new build takes over only as a page loads and before a game begins; a game kept for the tab
 // goes on in the build it was played in, whose files the worker keeps while a window of the site
-// may still play them, and serves under build/<version>/.
+// may still play them or a game kept names them, and serves under build/<version>/.
 import { SITE_VERSION } from './version.js';
 
 /** How long a load waits for a new build's worker to take over before it plays the build at hand, in ms. */
@@ -54,14 +54,15 @@ export async function takeNewBuild(workers) {
 /**
  * Keeps the site at `scope` for the next visit, which then plays without the network; and where
  * `tidy`, this page at the site's folder, lets the worker drop older builds once this is the
- * site's only window, if the build this page plays is the newest, the worker's own.
+ * site's only window, if the build this page plays is the newest, the worker's own: all but those
+ * that a game kept names (`keep`, their versions), the newest few of them.
  */
-export function keepTheSite(workers, scope, tidy) {
+export function keepTheSite(workers, scope, tidy, keep = []) {
     try {
         workers
             .register(new URL('service-worker.js', scope), { scope })
             .then(() => workers.ready)
-            .then((registration) => tidy && registration.active?.postMessage({ tidy: SITE_VERSION }))
+            .then((registration) => tidy && registration.active?.postMessage({ tidy: SITE_VERSION, keep }))
             .catch(() => {});
     } catch {
         // this page may keep nothing: it plays from the network

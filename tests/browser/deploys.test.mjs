@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { before, test } from 'node:test';
 
-import { assertBeginsWith, expectedOutput, openBrowser } from './page_session.mjs';
+import { assertBeginsWith, expectedOutput, openBrowser, WAIT_MS } from './page_session.mjs';
 import {
     cacheName,
     deploy,
@@ -126,18 +126,11 @@ function workers(session) {
 
 /**
  * Reloads the page of `session`, whose game was played in `build`: it goes to that build, kept
- * apart under `url` by the worker, and waits for the game there. The page it left may still be
- * loading its icon, and Firefox tells that load, cancelled by the leaving, as the worker's error
- * (the worker answers it from its cache): no fault of the site.
+ * apart under `url` by the worker, and waits for the game there.
  */
 async function reloadIntoBuild(session, url, build) {
     await session.reload();
     assert.equal((await workers(session)).at, `${url}build/${builds[build].version}/`, 'its build, kept apart');
-    const cancelled =
-        `uncaught: Failed to load ‘${url}grimstep.svg’. ` +
-        'A ServiceWorker intercepted the request and encountered an unexpected error.';
-    const problems = session.problems.filter((problem) => problem !== cancelled);
-    session.problems.splice(0, session.problems.length, ...problems);
 }
 
 /** Opens the page at `path` of the served site and waits until its worker keeps the site and serves the page. */
@@ -380,5 +373,96 @@ test('a game kept another day goes on in a build that changed the page alone; wh
     assert.equal(await playedBuild(session), 'second', 'a new game, of the new story');
     await session.reload();
     assert.equal(await notice(), '', 'said once');
+    await session.close();
+});
+
+/** Fails after a while: what was waited for did not come. */
+const waitedFor = (what) => new Promise((_, failed) => setTimeout(() => failed(new Error(`${what}: not in ${WAIT_MS} ms`)), WAIT_MS).unref());
+
+/** In the page: the builds its scripts and itself came from, as the worker names them on each ('' where none did). */
+function buildsLoaded(session) {
+    return session.tab.evaluate(() => {
+        const own = ({ name }) => /\.(js|wasm)$/.test(new URL(name).pathname);
+        const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource').filter(own)];
+        const named = (entry) => entry.serverTiming.find(({ name }) => name === 'build')?.description ?? '';
+        return [...new Set(entries.map(named))];
+    });
+}
+
+test('a tab that loads as another tab takes a new build over plays one build, refusing a start of two', async (t) => {
+    const folder = await temporaryFolder(t);
+    await deploy(FIRST_SITE, folder);
+    // No host's cache headers: the file asked of the host reaches it, not the browser's HTTP cache.
+    const browser = await openBrowser(t, folder, { faulty: true });
+    const a = await visit(browser);
+    const b = await visit(browser);
+    assert.deepEqual(await buildsLoaded(a), [builds.first.version], 'every file named as the first build’s');
+    await deploy(SECOND_SITE, folder);
+    assert.equal(await updateSettled(a.tab), true, 'the new build waits');
+
+    // Tab a loads again, and one of its files comes late: the first build's worker has it no more,
+    // and the host keeps it waiting, while tab b asks the new build to take over.
+    const url = `${browser.url}view.js`;
+    await a.tab.evaluate(([name, file]) => caches.open(name).then((cache) => cache.delete(file)), [cacheName(browser.url, builds.first.version), url]);
+    const late = browser.host.hold('view.js');
+    await a.tab.evaluate(() => setTimeout(() => location.reload()));
+    const { release } = await Promise.race([late, waitedFor('the late file to be asked for')]);
+    // Firefox lets the old worker answer what it holds before the new one takes over (the late file
+    // waits in it); Chromium's router asks the host itself, and the new worker takes over at once.
+    const controllerChanged = b.tab.evaluate(
+        () => new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true })),
+    );
+    const tookOver = () => Promise.race([controllerChanged, waitedFor('the take-over')]);
+    await b.tab.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting.postMessage('take over'));
+    if (browser.engine !== 'firefox') {
+        await tookOver();
+    }
+    release(); // the file from the host: no build's that the worker names
+    await tookOver();
+
+    await a.waitForGame();
+    a.screensRead = 0;
+    assert.equal(await playedBuild(a), 'second', 'the new build');
+    assert.deepEqual(await buildsLoaded(a), [builds.second.version], 'and its files alone');
+    await playsOn(a, 'second');
+    await a.close();
+    b.problems.length = 0; // its build taken over under it: a reload asks in vain for what it no longer plays
+    await b.close();
+});
+
+test('the newest build lets older builds go but those that kept games name, the newest three of them', async (t) => {
+    const root = await temporaryFolder(t);
+    await deploy(FIRST_SITE, join(root, 'a'));
+    const browser = await openBrowser(t, root, HOST);
+    const session = await visit(browser, 'a/');
+    const url = `${browser.url}a/`;
+    const own = cacheName(url, builds.first.version);
+    const elsewhere = cacheName(`${browser.url}b/`, 'older'); // another copy's: never this copy's to tidy
+    // Older builds of this copy, oldest first, as a worker makes their caches.
+    const older = ['1', '2', '3', '4', '5'].map((version) => cacheName(url, `older${version}`));
+    await session.tab.evaluate((names) => names.reduce((made, name) => made.then(() => caches.open(name)), Promise.resolve()), [
+        elsewhere,
+        ...older,
+    ]);
+    await session.tab.evaluate(async (keep) => {
+        const { SITE_VERSION } = await import('./version.js');
+        (await navigator.serviceWorker.ready).active.postMessage({ tidy: SITE_VERSION, keep });
+    }, ['older1', 'older2', 'older4', 'older5', 'older6']);
+    const kept = [own, elsewhere, older[1], older[3], older[4]].sort();
+    // Until the caches are those expected, or a while has passed (a predicate that awaits is no
+    // predicate to every driver's wait: the page waits itself).
+    const names = await session.tab.evaluate(
+        async ([expected, waitMs]) => {
+            const until = performance.now() + waitMs;
+            let names = (await caches.keys()).sort();
+            while (JSON.stringify(names) !== JSON.stringify(expected) && performance.now() < until) {
+                await new Promise((resolve) => setTimeout(resolve, 50));
+                names = (await caches.keys()).sort();
+            }
+            return names;
+        },
+        [kept, WAIT_MS],
+    );
+    assert.deepEqual(names, kept);
     await session.close();
 });

@@ -204,19 +204,20 @@ test('several numbers on a line: every screen in the log in order', async () => 
 });
 
 test('when the game cannot start, the page says so in words', async (t) => {
+    // Where the page's script runs, in its status (#notice); where it did not, in the line that waits for it.
     const cases = [
-        ['no WebAssembly', (page) => page.addInitScript(() => delete globalThis.WebAssembly), /runs no WebAssembly/],
-        ['the page’s script blocked', (page) => page.route('**/page.js', (route) => route.abort()), /did not run its script/],
-        ['the game’s module blocked', (page) => page.route('**/grimstep.js', (route) => route.abort()), /did not load/],
+        ['no WebAssembly', (page) => page.addInitScript(() => delete globalThis.WebAssembly), '#notice', /runs no WebAssembly/],
+        ['the page’s script blocked', (page) => page.route('**/page.js', (route) => route.abort()), '#cannot-start', /did not run its script/],
+        ['the game’s module blocked', (page) => page.route('**/grimstep.js', (route) => route.abort()), '#notice', /did not load/],
     ];
-    for (const [name, spoil, words] of cases) {
+    for (const [name, spoil, where, words] of cases) {
         await t.test(name, async () => {
             const context = await browsers.newContext();
             const page = await context.newPage();
             await spoil(page);
             await page.goto(browsers.url);
-            const problem = page.locator('#cannot-start');
-            await problem.waitFor({ state: 'visible', timeout: WAIT_MS });
+            const problem = page.locator(where);
+            await problem.waitFor({ state: 'visible', timeout: WAIT_MS }); // an empty status takes no room
             assert.match(await problem.textContent(), words);
             assert.match(await problem.textContent(), /cannot start/);
             await context.close();

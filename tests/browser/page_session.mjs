@@ -10,6 +10,7 @@ import { env } from 'node:process';
 
 import { serveSite } from '../../app/web/serve.mjs';
 import { ENGINE, launchEngine } from './engines/index.mjs';
+import { serveFaultySite } from './faulty_host.mjs';
 import { WAIT_MS } from './engines/timeouts.mjs';
 
 export { ENGINE, WAIT_MS };
@@ -88,10 +89,11 @@ export async function openBrowsers(engine = ENGINE, folder = env.GRIMSTEP_SITE) 
  * for one test `t`: both stop, and the profile goes, when the test ends, failed or not, so that a
  * failure cannot leave them running and node waiting for them. `stopSite` stops the server alone,
  * as a network that goes away. `serving` is serveSite's options (`host`: a static host's cache
- * headers); `newSession(path)` opens the page at `path` of the site in a tab of its own.
+ * headers; `faulty`: behind a host that fails or holds files when told, `host`, as faulty_host.mjs
+ * says); `newSession(path)` opens the page at `path` of the site in a tab of its own.
  */
 export async function openBrowser(t, folder = env.GRIMSTEP_SITE, serving = {}, engine = ENGINE) {
-    const site = await serveSite(folder, 0, serving);
+    const site = serving.faulty ? await serveFaultySite(folder, serving) : await serveSite(folder, 0, serving);
     let stopped = false;
     const stopSite = async () => {
         if (!stopped) {
@@ -113,6 +115,7 @@ export async function openBrowser(t, folder = env.GRIMSTEP_SITE, serving = {}, e
         engine,
         newSession: async (path = '', options = {}) => PageSession.open(await browser.newTab(DESKTOP), site.url + path, options),
         stopSite,
+        host: site,
     };
 }
 

@@ -158,3 +158,28 @@ test('on a touch screen the typed line takes the focus at the first key typed, a
     assert.equal((await session.newScreens()).length, 2, 'and sent as typed');
     await session.close();
 });
+
+test('a game that cannot be made (no memory for it, as on a phone) is said, and "Try again" makes it', async () => {
+    const context = await browsers.newContext();
+    await context.addInitScript(() => {
+        const instantiate = WebAssembly.instantiate;
+        let refused = false;
+        WebAssembly.instantiate = function (...args) {
+            if (refused) {
+                return instantiate.apply(this, args);
+            }
+            refused = true;
+            return Promise.reject(new RangeError('WebAssembly.instantiate(): Out of memory'));
+        };
+    });
+    const tab = await ChromiumTab.open(await context.newPage(), { onlyFrom: browsers.url, closeContext: true });
+    await tab.goto(browsers.url);
+    await tab.waitFor(() => document.activeElement?.id === 'try-again' && !('handOver' in document.body.dataset));
+    const said = await tab.evaluate(() => [document.body.dataset.state, document.getElementById('notice').textContent]);
+    assert.deepEqual(said, ['failed', 'The game cannot start here: it did not load (WebAssembly.instantiate(): Out of memory). Try again, or reload the page.']);
+    const session = new PageSession(tab, browsers.url);
+    await session.choose('#try-again');
+    await session.waitForGame();
+    await playsTheStart(session);
+    await session.close();
+});

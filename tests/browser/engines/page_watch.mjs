@@ -16,7 +16,9 @@ export function watchPage(page, problems, { onlyFrom, cancelled }) {
     });
     page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
     page.on('request', (request) => {
-        if (onlyFrom !== undefined && !request.url().startsWith(onlyFrom)) {
+        // A data: address (the page's icon) is the file itself, asked of no host.
+        const url = request.url();
+        if (onlyFrom !== undefined && !url.startsWith(onlyFrom) && !url.startsWith('data:')) {
             problems.push(`request off the site: ${request.url()}`);
         }
     });
