@@ -7,8 +7,9 @@
 //
 // Whatever the player does, whenever: a line typed or an option chosen while the game loads,
 // while it replays the kept lines or while it pauses is held, and the game takes it after the
-// kept lines, in the order given. What the game takes, in its order, is what is kept, and is
-// echoed in the copy of the game as a console shows it.
+// kept lines, in the order given. Each is kept as it is given, so that a reload before the game
+// took it sends it again after the kept lines; what the game takes is echoed in the copy of the
+// game as a console shows it.
 import { ConsoleCopy } from './console_copy.js';
 import { SentLines } from './replies.js';
 import { firstWords, screenBlocks, textOf } from './screen_blocks.js';
@@ -36,6 +37,7 @@ export class Game {
     #replaying; // the kept lines not sent again yet
     #check; // what the kept game showed after how many lines: { lines, shown }, or null
     #replayed = 0;
+    #taken = 0; // how many lines the game took, kept ones included
     #resuming;
     #wake = null; // resumes the game waiting for a line
     #waitingForKey = false;
@@ -46,7 +48,7 @@ export class Game {
 
     /**
      * `page`: the page's side (what shows, the final wait); `transcript`: where screens go;
-     * `kept`: where the lines taken are kept (KeptGame); `replay`: { lines, check } of a game
+     * `kept`: where the lines given are kept (KeptGame); `replay`: { lines, check } of a game
      * that comes back, or none.
      */
     constructor({ page, transcript, kept, replay }) {
@@ -90,7 +92,9 @@ export class Game {
         if (this.thrownAway || this.#waitingForKey || this.#over) {
             return false;
         }
-        this.#given.push({ how, text, words });
+        const line = { how, text, words };
+        this.#given.push(line);
+        this.#kept.add(line);
         this.#wake?.();
         this.#wake = null;
         return true;
@@ -154,7 +158,7 @@ export class Game {
                 this.#endResume();
                 continue;
             }
-            this.#kept.noteShown(this.#shown, () => firstWords(this.#newest));
+            this.#kept.noteShown(this.#shown, this.#taken, () => firstWords(this.#newest));
             if (this.#given.length > 0) {
                 this.#take(this.#given.shift());
                 this.#page.setState('playing');
@@ -175,6 +179,7 @@ export class Game {
         if (this.thrownAway) {
             return this.#forever();
         }
+        this.#kept.finish(); // over for keeping: a reload comes back to the farewell, no other visit
         this.#waitingForKey = true;
         this.#given = []; // nothing typed ahead counts
         this.#sent.clear();
@@ -190,17 +195,12 @@ export class Game {
         return undefined;
     }
 
-    /**
-     * A line goes to the game, its bytes to the console's copy, its words to the transcript, and
-     * the line to what is kept.
-     */
+    /** A line goes to the game, its bytes to the console's copy, and its words to the transcript. */
     #take(line) {
         this.#copy.echoed(this.#sent[line.how](line.text));
+        ++this.#taken;
         if (line.words !== '') {
             this.#transcript.echo(line.words);
-        }
-        if (!this.#resuming) {
-            this.#kept.add(line);
         }
     }
 

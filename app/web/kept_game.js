@@ -1,65 +1,194 @@
-// The player's place, kept twice. For the tab: what the player has sent since the game began, in
-// the tab's session storage, which outlives a reload, a crash of the tab and a phone discarding it
-// in the background, but not closing the tab. For the site: its newest unfinished game, in its
-// local storage, which outlives closing the tab, for a new tab or another day to offer to go on
-// with; the newest line sent, in whichever tab, decides which game that is. The game gives the
-// same screens for the same lines, so sending them again into a fresh game of the same story
-// brings the player back where they were. As rules without a page: node's test runner tests them
-// (tests/browser/rules/).
+// The player's place: every unfinished game of the site, kept in its local storage under the
+// game's id, which outlives a reload, closing the tab and another day; the tab's session storage
+// keeps only which game the tab plays. The game gives the same screens for the same lines, so
+// sending them again into a fresh game of the same story brings the player back where they were.
+// Each tab holds the game it plays with a Web Lock, which the browser lets go as the tab closes,
+// crashes or is discarded: a game held is played nowhere else, and a copied tab gets one of its
+// own. What is kept, offered and forgotten, kept_rules.js decides. Keeping a line costs the same
+// whatever the game's length: its lines go in entries of LINES_PER_ENTRY, and only the newest entry
+// and the game's head are written again.
+import { buildsNamed, isHead, isLine, offerable, toForget, whatToPlay } from './kept_rules.js';
 
-/** What the storage is called for the site at `scope`: two copies on one origin keep apart. */
-export const keptGameKey = (scope) => `grimstep kept game ${scope}`;
+/** How many lines one entry of a game holds. */
+const LINES_PER_ENTRY = 16;
+
+/** Where the games of the site at `scope` are kept, each under this and its id: two copies on one origin keep apart. */
+export const keptGameKey = (scope) => `grimstep kept game ${scope} `;
+
+/** Where the tab keeps which game it plays. */
+const tabKey = (scope) => `grimstep tab ${scope}`;
+
+/** Where the tab kept its whole game before games were kept for the site (the key without the id). */
+const oldTabKey = (scope) => keptGameKey(scope).trimEnd();
 
 /** A name for one game, told apart from every other the player begins. */
-const newGameId = () => Array.from(crypto.getRandomValues(new Uint8Array(8)), (byte) => byte.toString(16).padStart(2, '0')).join('');
+const newGameId = () =>
+    Array.from(crypto.getRandomValues(new Uint8Array(8)), (byte) => byte.toString(16).padStart(2, '0')).join('');
 
 /**
- * The lines of one game, each { how, text, words }: how it was sent ('send' with Enter or a button,
- * 'end' with Ctrl-D), its text, and its words as the transcript shows them; with the game's `id`,
- * the game it was played with (`identity`, its module's name for it), what the game had shown
- * after how many of them (`check`: { lines, shown }), which the game coming back must show again,
- * and the first words of the screen it is at (`where`). The tab keeps the build of the site that
- * served it too (`build`, whose files its worker may still keep); the site does not: another day
- * goes on in whatever build plays the same game.
+ * Holds the lock `name` until the returned release is called; null where another tab holds it
+ * (after `waitMs` at most). Where the browser has no locks, or refuses them, every game is this tab's.
+ */
+function hold(locks, name, waitMs = 0) {
+    return new Promise((resolve) => {
+        let release;
+        const held = new Promise((ended) => {
+            release = ended;
+        });
+        const waitedInVain = (error) => ['TimeoutError', 'AbortError'].includes(error?.name);
+        const refused = (error) => resolve(waitedInVain(error) ? null : () => {});
+        try {
+            const how = waitMs > 0 ? { signal: AbortSignal.timeout(waitMs) } : { ifAvailable: true };
+            locks
+                .request(name, how, (lock) => {
+                    resolve(lock && release);
+                    return lock && held;
+                })
+                .catch(refused);
+        } catch (error) {
+            refused(error); // no locks at all
+        }
+    });
+}
+
+/** What `read` finds under `key` of `storage`, parsed; null where nothing, nonsense or refused. */
+function read(storage, key) {
+    try {
+        return JSON.parse(storage?.getItem(key) ?? 'null');
+    } catch {
+        return null;
+    }
+}
+
+/**
+ * The game a tab plays, and the site's games beside it: `tab` the tab's session storage and `site`
+ * the site's local storage (each null where refused), `locks` the browser's (navigator.locks),
+ * `scope` the site's folder, `clock` the time now in ms; `onLost` is told, once, that a line could
+ * not be kept; `persist` is asked, once the player has played, to keep the site's storage from the
+ * browser's clearing.
  */
 export class KeptGame {
     #tab;
     #site;
+    #locks;
+    #scope;
+    #clock;
+    #onLost;
+    #persist;
+    #lost = false;
     #id = null;
-    #identity = null;
-    #build = null;
+    #head = null;
     #lines = [];
-    #check = null;
-    #where = '';
+    #written = 0; // how many lines the storage has
+    #holding = null; // the release of the game's lock, once held
+    /** The tab's own game, held, as open found it ({ id, ...head, lines }), or null. */
+    found = null;
+    /** The game the tab offers to go on with, held, or null. */
+    offered = null;
 
-    /**
-     * The kept games of the site at `scope`, from the storage of the tab (`tab`) and of the site
-     * (`site`), each null where the page may not have any: `game` keeps the lines from now on;
-     * `found` is the tab's game, `foundOnSite` the site's newest ({ id, identity, lines, check,
-     * where }), each null where none is kept. What cannot be read is dropped.
-     */
-    static open({ tab = null, site = null }, scope) {
-        const key = keptGameKey(scope);
-        const game = new KeptGame(new Place(tab, key), new Place(site, key));
-        return { game, found: game.#tab.read(isKeptForTab), foundOnSite: game.#site.read(isKeptOnSite) };
-    }
-
-    constructor(tab, site) {
+    constructor({ tab = null, site = null, locks = null, scope, clock = Date.now, onLost = () => {}, persist = () => {} }) {
         this.#tab = tab;
         this.#site = site;
+        this.#locks = locks;
+        this.#scope = scope;
+        this.#clock = clock;
+        this.#onLost = onLost;
+        this.#persist = persist;
     }
 
     /**
-     * From now on this keeps the game played with `identity` in `build`: the game `id` names (a
-     * new game where none), its `lines` so far (a game that comes back), its `check` and `where`.
+     * Finds the tab's own game where no other tab holds it (a copied tab's is the other's),
+     * waiting `waitMs` at most for the tab's page before this one to let it go; forgets the games
+     * kept_rules.js says to.
      */
-    keep({ id = newGameId(), identity, build, lines = [], check = null, where = '' }) {
-        this.#id = id;
-        this.#identity = identity;
-        this.#build = build;
-        this.#lines = [...lines];
-        this.#check = check;
-        this.#where = where;
+    async open(waitMs = 0) {
+        const id = read(this.#tab, tabKey(this.#scope));
+        const head = this.#heads()?.find((game) => game.id === id);
+        const old = id === null && read(this.#tab, oldTabKey(this.#scope));
+        if (old?.lines?.every?.(isLine) && isHead({ ...old, lines: old.lines.length, where: '', at: 0, over: false })) {
+            // a game that the tab played before this build: here, it is one of the site's from now on
+            this.found = { ...old, id: newGameId(), where: '', at: this.#clock(), over: false, old: true };
+            this.#holding = hold(this.#locks, this.#lockName(this.found.id));
+        } else if (head) {
+            const release = await hold(this.#locks, this.#lockName(id), waitMs);
+            this.found = release && this.#withLines(head);
+            this.#holding = this.found ? Promise.resolve(release) : null;
+            if (release && !this.found) {
+                release();
+            }
+        }
+        for (const forget of toForget(this.#heads() ?? [], this.found?.id)) {
+            const release = await hold(this.#locks, this.#lockName(forget));
+            if (release) {
+                this.#forget(forget);
+                release();
+            }
+        }
+        return this;
+    }
+
+    /** The newest game kept that no tab plays, now held for this tab to offer; null where none. */
+    async offer() {
+        for (const head of offerable(this.#heads() ?? [])) {
+            const release = await hold(this.#locks, this.#lockName(head.id));
+            const game = release && this.#withLines(head);
+            if (game) {
+                this.#holding = Promise.resolve(release);
+                this.offered = game;
+                return game;
+            }
+            release?.();
+        }
+        return null;
+    }
+
+    /** What the page plays, its module the game `identity` of the build `build` (kept_rules.js, whatToPlay). */
+    whatToPlay(identity, build, apart) {
+        return whatToPlay({ found: this.found, offered: this.offered, identity, build, apart });
+    }
+
+    /**
+     * The builds, besides `newest`, that the site's games were played in, which the worker keeps;
+     * null where the storage cannot be read, and no build may go.
+     */
+    builds(newest) {
+        const heads = this.#heads();
+        return heads && buildsNamed(heads, newest);
+    }
+
+    /**
+     * From now on this keeps `game`, which the tab holds (found or offered), played in `build`
+     * from now on; or, where none, a new game of `identity` (null until its module names it).
+     */
+    keep(game, { identity = null, build }) {
+        this.#head = { identity: game?.identity ?? identity, build, lines: 0, check: null, where: '', at: 0, over: false };
+        this.#lines = [];
+        this.#written = 0;
+        if (game) {
+            const { id, lines, old, ...head } = game;
+            if (old) {
+                remove(this.#tab, oldTabKey(this.#scope));
+            }
+            this.#id = id;
+            this.#lines = [...lines];
+            this.#written = lines.length;
+            this.#head = { ...head, lines: lines.length, build };
+            this.#write();
+        } else {
+            this.#id = newGameId();
+            this.#holding = hold(this.#locks, this.#lockName(this.#id));
+        }
+    }
+
+    /** The game kept was played with `identity`, now that its module says so. */
+    named(identity) {
+        this.#head.identity ??= identity;
+        this.#write();
+    }
+
+    /** The id of the game kept, or null. */
+    get id() {
+        return this.#id;
     }
 
     /** How many lines the game kept has. */
@@ -67,119 +196,136 @@ export class KeptGame {
         return this.#lines.length;
     }
 
-    /** Keeps one more line. */
+    /** Keeps one more line, as it is sent. */
     add(line) {
         this.#lines.push(line);
+        this.#head.at = this.#clock();
         this.#write();
-    }
-
-    /**
-     * What the game has shown, as `hashBytes` gives it, after the lines kept so far; `where()`
-     * says where it is, asked only when that changed.
-     */
-    noteShown(shown, where = () => this.#where) {
-        if (this.#check?.lines !== this.#lines.length || this.#check.shown !== shown) {
-            this.#check = { lines: this.#lines.length, shown };
-            this.#where = where();
-            if (this.#lines.length > 0) {
-                this.#write();
-            }
+        if (this.#lines.length === 1) {
+            this.#persist();
         }
     }
 
     /**
-     * The game is over, or thrown away: the tab keeps nothing, and the site forgets it where it
-     * is the site's newest; the next load starts afresh.
+     * What the game has shown, as `hashBytes` gives it, after `taken` lines, and the first words
+     * of its newest screen (`where()`, asked only when that changed).
+     */
+    noteShown(shown, taken, where = () => this.#head.where) {
+        const check = this.#head.check;
+        if (check?.lines !== taken || check.shown !== shown) {
+            this.#head.check = { lines: taken, shown };
+            this.#head.where = where();
+            this.#write();
+        }
+    }
+
+    /** The game reached its farewell: its tab may come back to it, no other visit is offered it. */
+    finish() {
+        this.#head.over = true;
+        this.#write();
+        if (this.#lost) {
+            this.#forget(this.#id); // what was kept is not at the farewell: no visit may offer it
+        }
+    }
+
+    /**
+     * The game is over or thrown away, or the one found or offered cannot come back: it is
+     * forgotten, and the tab plays none until it keeps another.
      */
     drop() {
+        const id = this.#id ?? this.found?.id ?? this.offered?.id;
+        if (this.found?.old) {
+            remove(this.#tab, oldTabKey(this.#scope));
+        }
+        if (id) {
+            this.#forget(id);
+            remove(this.#tab, tabKey(this.#scope));
+        }
+        this.#holding?.then((release) => release?.());
+        this.#holding = null;
+        this.#id = null;
         this.#lines = [];
-        this.#check = null;
-        this.#tab.remove();
-        if (this.#site.read(isKeptOnSite)?.id === this.#id) {
-            this.#site.remove();
-        }
+        this.found = this.offered = null;
     }
 
-    /** Storage that is full or refused ends that keeping, never the game. */
+    /** A line that cannot be kept is said once, and the game goes on: only a reload would lose it. */
     #write() {
-        const kept = { id: this.#id, identity: this.#identity, lines: this.#lines, check: this.#check };
-        this.#tab.write({ ...kept, build: this.#build });
-        this.#site.write({ ...kept, where: this.#where });
-    }
-}
-
-/** One storage's copy of the game, under `key`; its storage null once refused or full. */
-class Place {
-    #storage;
-    #key;
-
-    constructor(storage, key) {
-        this.#storage = storage;
-        this.#key = key;
-    }
-
-    /** What is kept here, where `isKept` says it is a kept game; else null, and dropped. */
-    read(isKept) {
-        let stored = null;
-        let found = null;
+        if (this.#lost || this.#lines.length === 0) {
+            return;
+        }
+        const key = keptGameKey(this.#scope) + this.#id;
         try {
-            stored = this.#storage?.getItem(this.#key) ?? null;
-            found = JSON.parse(stored ?? 'null');
+            // the entries with lines not written yet: the newest alone, a line at a time
+            const first = this.#written - (this.#written % LINES_PER_ENTRY);
+            for (let from = first; this.#written < this.#lines.length && from < this.#lines.length; from += LINES_PER_ENTRY) {
+                const entry = this.#lines.slice(from, from + LINES_PER_ENTRY);
+                this.#site.setItem(`${key} ${from / LINES_PER_ENTRY}`, JSON.stringify(entry));
+            }
+            this.#site.setItem(key, JSON.stringify({ ...this.#head, lines: this.#lines.length }));
+            this.#written = this.#lines.length;
         } catch {
-            // refused, or not a game this page wrote: nothing is kept
-        }
-        if (isKept(found)) {
-            return found;
-        }
-        if (stored !== null) {
-            this.remove();
-        }
-        return null;
-    }
-
-    write(kept) {
-        if (this.#storage === null) {
+            this.#lost = true;
+            this.#onLost();
             return;
         }
         try {
-            this.#storage.setItem(this.#key, JSON.stringify(kept));
+            this.#tab?.setItem(tabKey(this.#scope), JSON.stringify(this.#id));
         } catch {
-            this.remove();
-            this.#storage = null;
+            // the tab forgets which game it played: the game is offered, to it or another
         }
     }
 
-    remove() {
+    #lockName(id) {
+        return keptGameKey(this.#scope) + id;
+    }
+
+    /** The heads of the site's games that this build can read, each with its id; null where refused. */
+    #heads() {
+        const prefix = keptGameKey(this.#scope);
+        const heads = [];
         try {
-            this.#storage?.removeItem(this.#key);
+            for (let index = 0; index < this.#site.length; ++index) {
+                const key = this.#site.key(index);
+                const id = key?.startsWith(prefix) ? key.slice(prefix.length) : '';
+                const head = /^[0-9a-f]+$/.test(id) ? read(this.#site, key) : null;
+                if (isHead(head)) {
+                    heads.push({ ...head, id });
+                }
+            }
         } catch {
-            // refused: there is nothing to keep it from
+            return null;
+        }
+        return heads;
+    }
+
+    /** The game of `head` with its lines, or null where they cannot be read (left alone). */
+    #withLines(head) {
+        const lines = [];
+        const key = keptGameKey(this.#scope) + head.id;
+        for (let entry = 0; lines.length < head.lines; ++entry) {
+            const found = read(this.#site, `${key} ${entry}`);
+            if (!Array.isArray(found) || found.length === 0 || !found.every(isLine)) {
+                return null;
+            }
+            lines.push(...found);
+        }
+        return { ...head, lines: lines.slice(0, head.lines) };
+    }
+
+    #forget(id) {
+        const key = keptGameKey(this.#scope) + id;
+        const head = read(this.#site, key);
+        remove(this.#site, key);
+        for (let entry = 0; entry * LINES_PER_ENTRY < (head?.lines ?? 0); ++entry) {
+            remove(this.#site, `${key} ${entry}`);
         }
     }
 }
 
-function isKeptGame(kept) {
-    const check = kept?.check;
-    return (
-        typeof kept?.identity === 'string' &&
-        Array.isArray(kept.lines) &&
-        kept.lines.every(isLine) &&
-        (check === null || (Number.isInteger(check?.lines) && Number.isInteger(check.shown)))
-    );
-}
-
-/** A tab's game; one kept before games had names has none, and goes on all the same. */
-function isKeptForTab(kept) {
-    return isKeptGame(kept) && typeof kept.build === 'string' && ['string', 'undefined'].includes(typeof kept.id);
-}
-
-/** The site's game, which is offered to go on with: one the player played, of which the offer can tell. */
-function isKeptOnSite(kept) {
-    return isKeptGame(kept) && typeof kept.id === 'string' && typeof kept.where === 'string' && kept.lines.length > 0;
-}
-
-function isLine(line) {
-    return (
-        (line?.how === 'send' || line?.how === 'end') && typeof line.text === 'string' && typeof line.words === 'string'
-    );
+function remove(storage, key) {
+    try {
+        storage?.removeItem(key);
+    } catch {
+        // refused: there is nothing to forget
+    }
 }

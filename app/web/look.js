@@ -16,19 +16,23 @@
     /** The page's background in each look, which the browser's own bars take as the theme colour. */
     const BACKGROUNDS = { light: '#ffffff', dark: '#000000' };
 
-    // The site's folder, the same for a build kept apart under build/<version>/: two copies of the
-    // site on one origin keep their own choices.
-    const scope = new URL('./', document.baseURI).href.replace(/build\/[^/]+\/$/, '');
+    // The site's folder, the same for a build kept apart, whose folder the page that went there
+    // named in the tab's storage (page.js): two copies of the site on one origin keep their own choices.
+    const here = new URL('./', document.baseURI).href;
+    const scope = whereAllowed(() => window.sessionStorage.getItem(`grimstep site of ${here}`)) ?? here;
     const key = `grimstep settings ${scope}`;
 
-    /** The browser's local storage, or null where it is refused (a sandboxed frame throws at its mention). */
-    function storage() {
+    /** What `what` gives, or null where it is refused (a sandboxed frame throws at the mention of its storage). */
+    function whereAllowed(what) {
         try {
-            return window.localStorage;
+            return what() ?? null;
         } catch {
             return null;
         }
     }
+
+    /** The browser's local storage, or null where it is refused. */
+    const storage = () => whereAllowed(() => window.localStorage);
 
     /** The choices kept, each the default where nothing, or nothing this page wrote, is kept. */
     function kept() {

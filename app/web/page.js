@@ -15,7 +15,7 @@ import { offerTheTranscript, offerToGoOnFrom } from './save_transcript.js';
 import { wireSettings } from './settings.js';
 import { Transcript } from './transcript.js';
 import { replayTranscript } from './transcript_file.js';
-import { buildFolder, keepTheSite, playsABuildKeptApart, siteScope, takeNewBuild } from './updates.js';
+import { buildFolder, keepTheSite, siteScope, takeNewBuild } from './updates.js';
 import { SITE_VERSION } from './version.js';
 import { View } from './view.js';
 
@@ -38,14 +38,24 @@ function whereAllowed(what) {
     }
 }
 const workers = whereAllowed(() => navigator.serviceWorker);
-const scope = siteScope(document.baseURI);
+const here = new URL('./', import.meta.url).href;
+/** The site's folder: where the page that sent this tab to a build kept apart said (comeBack), else as the build's address says. */
+const scope = whereAllowed(() => window.sessionStorage.getItem(`grimstep site of ${here}`)) ?? siteScope(here);
 
 const transcript = new Transcript(byId('earlier'), byId('log'), KEPT_SCREENS);
 const view = new View(transcript, (index, label) => game?.give('send', String(index + 1), echoOf(label)));
-const { game: keptGame, found, foundOnSite } = KeptGame.open(
-    { tab: whereAllowed(() => window.sessionStorage), site: whereAllowed(() => window.localStorage) },
+const keptGame = new KeptGame({
+    tab: whereAllowed(() => window.sessionStorage),
+    site: whereAllowed(() => window.localStorage) ?? whereAllowed(() => window.sessionStorage),
+    locks: whereAllowed(() => navigator.locks),
     scope,
-);
+    onLost: () =>
+        tell(
+            'This browser keeps no more of this game (its storage is full or refused): play on, but a reload or ' +
+                'another visit will not come back to where you are.',
+        ),
+    persist: () => whereAllowed(() => navigator.storage.persist())?.catch(() => {}),
+});
 let game = null;
 fitPicturesAtEveryWidth(byId('transcript'), byId('notice')); // as wide as the transcript
 wireSettings(byId('tools'), byId('transcript'));
@@ -95,6 +105,12 @@ async function cannotStart(error, retry = null) {
 function tell(words) {
     byId('notice').textContent = words;
 }
+
+/**
+ * How long a tab waits for the page it had before (a reload's) to let its game go: a copied tab,
+ * whose game the tab it was copied from plays, waits that long for a game of its own, in ms.
+ */
+const THEIR_GAME_MS = 1500;
 
 /** Whose game comes back: the tab's own, or the site's from another day. */
 const FOR_THIS_TAB = 'for this tab';
@@ -175,6 +191,7 @@ async function play({
     document.body.dataset.game = String(thisGame.generation);
     if (replay === undefined) {
         keptGame.drop();
+        keptGame.keep(null, { identity: module?.identity, build: SITE_VERSION }); // lines given from now on are kept
     }
     view.begin(() => keptGame.length > 0);
     view.leaveFocus();
@@ -192,9 +209,7 @@ async function play({
         if (thisGame.thrownAway) {
             return;
         }
-        if (replay === undefined) {
-            keptGame.keep({ identity: module.identity, build: SITE_VERSION });
-        }
+        keptGame.named(module.identity);
         await startGameModule(module, thisGame);
     } catch (error) {
         if (game === thisGame) {
@@ -237,7 +252,9 @@ offerToGoOnFrom(async (bytes) => {
     if (found.lines === undefined) {
         return found.refused;
     }
-    keptGame.keep({ identity: module.identity, build: SITE_VERSION, lines: found.lines });
+    keptGame.drop();
+    keptGame.keep(null, { identity: module.identity, build: SITE_VERSION });
+    found.lines.forEach((line) => keptGame.add(line));
     play({ module, replay: found, keptBy: FOR_THIS_TAB, handingOver: true });
     return 'The game goes on from the transcript, where it was saved.';
 });
@@ -280,28 +297,34 @@ const keepPlaying = () => {
 byId('keep-playing').addEventListener('click', keepPlaying);
 closeOnEscape(askToThrowAway, keepPlaying);
 
+/** Whether the page may go to play `build`, which the worker keeps apart: not where it plays it already. */
+const apart = (build) => Boolean(workers?.controller) && !document.baseURI.startsWith(buildFolder(scope, build));
+
 /**
  * The game kept for the tab comes back where the player left it, played by the same game: here,
  * or in the build it was played in where the worker still keeps that apart; else a new game
  * begins, and the page says so. False when the page goes to that build.
  */
 function comeBack(module) {
-    keptGame.keep(found); // and the site's, where it is this game, goes with it if it is lost
-    if (found.identity === module.identity) {
+    const { found } = keptGame;
+    const what = keptGame.whatToPlay(module.identity, SITE_VERSION, apart);
+    if (what === 'come back') {
+        keptGame.keep(found, { build: SITE_VERSION }); // played in this build from now on
         play({ module, replay: found, keptBy: FOR_THIS_TAB });
-        return true;
-    }
-    const apart = buildFolder(scope, found.build);
-    if (found.build !== SITE_VERSION && workers?.controller && !document.baseURI.startsWith(apart)) {
-        window.location.replace(apart);
+    } else if (what === 'go') {
+        const folder = buildFolder(scope, found.build);
+        whereAllowed(() => window.sessionStorage.setItem(`grimstep site of ${folder}`, scope)); // for look.js
+        window.location.replace(folder);
         return false;
+    } else {
+        loseTheKeptGame(FOR_THIS_TAB, module);
     }
-    loseTheKeptGame(FOR_THIS_TAB, module);
     return true;
 }
 
-// The site's newest unfinished game, offered to a tab with none of its own: going on plays it
-// again as a reload does; starting afresh forgets it. Closed any other way (Escape), nothing is lost.
+// The site's newest unfinished game that no other tab plays, offered to a tab with none of its own
+// (kept_rules.js): going on plays it again as a reload does; starting afresh forgets it. Closed any
+// other way (Escape), nothing is lost.
 // The offer is no modal dialog: a modal one takes the rest of the page out of what a screen reader
 // knows as it opens, and Orca, moving its place out of what went, may land on the focused button
 // before the focus does, and then says nothing of it (or nothing but the button). Nothing else is
@@ -310,21 +333,25 @@ const offer = byId('come-back');
 
 /** Offers to go on with the site's game where `module` plays it; else it is dropped, saying so once. */
 async function offerToGoOn(module) {
-    keptGame.keep({ ...foundOnSite, build: SITE_VERSION });
-    if (foundOnSite.identity !== module.identity) {
+    const { offered } = keptGame;
+    if (keptGame.whatToPlay(module.identity, SITE_VERSION, apart) !== 'offer') {
         loseTheKeptGame(FROM_LAST_VISIT, module);
         return;
     }
     await pageLoaded; // the focus moves into the offer where a screen reader follows it
-    byId('come-back-words').textContent = foundOnSite.where;
+    byId('come-back-words').textContent = offered.where;
     view.setState('offer');
     offer.returnValue = '';
     offer.addEventListener(
         'close',
-        () =>
-            offer.returnValue === 'afresh'
-                ? play({ module, handingOver: true })
-                : play({ module, replay: foundOnSite, keptBy: FROM_LAST_VISIT, handingOver: true }),
+        () => {
+            if (offer.returnValue === 'afresh') {
+                play({ module, handingOver: true });
+            } else {
+                keptGame.keep(offered, { build: SITE_VERSION });
+                play({ module, replay: offered, keptBy: FROM_LAST_VISIT, handingOver: true });
+            }
+        },
         { once: true },
     );
     offer.show();
@@ -339,28 +366,35 @@ async function boot() {
         cannotStart('this browser runs no WebAssembly');
         return;
     }
-    const hasGame = found !== null && found.lines.length > 0;
+    await keptGame.open(THEIR_GAME_MS);
+    const hasGame = keptGame.found !== null;
     // A game kept goes on in the build it was played in; a new build waits until no game is.
     if (!hasGame && workers !== null && (await takeNewBuild(workers))) {
         window.location.reload();
         return;
     }
-    // Older builds may go once no window plays them: not while this one comes back to one, and
-    // never those that a game kept names.
-    // TODO(lead): the builds of every kept record, from the kept game's rules; this tab's alone for now.
-    const keptBuilds = [found?.build].filter((build) => typeof build === 'string');
-    const keep = () =>
-        workers !== null && keepTheSite(workers, scope, !playsABuildKeptApart(document.baseURI), keptBuilds);
-    if (!hasGame && foundOnSite === null) {
+    const offered = hasGame || (await keptGame.offer()) !== null;
+    // Older builds may go once no window plays them, and no game kept names them: not while this
+    // one comes back to one, nor where this page cannot read the games kept.
+    const keep = () => {
+        const named = keptGame.builds(SITE_VERSION);
+        return workers !== null && keepTheSite(workers, scope, named !== null && scope === here, named ?? []);
+    };
+    if (!offered) {
         keep();
         play();
         return;
     }
+    goOnWithTheKept(hasGame, keep);
+}
+
+/** The game kept for the tab, or the site's to offer, goes on where its module loads; "Try again" loads it again. */
+async function goOnWithTheKept(hasGame, keep) {
     let module;
     try {
         module = await loadGameModule();
     } catch (error) {
-        cannotStart(error, boot);
+        cannotStart(error, () => goOnWithTheKept(hasGame, keep));
         return;
     }
     if (!hasGame) {

@@ -11,13 +11,14 @@ const TAKE_OVER_MS = 1500;
 const BUILDS = 'build/';
 
 /**
- * The site's folder, which its worker's scope is too, from where this page is: a build kept apart
- * is served from a folder under it.
+ * The site's folder, which its worker's scope is too, from where this build's file `here` is: a
+ * build kept apart is served from build/<its version>/ under it, and a folder of any other name is
+ * the site's own.
  */
 export function siteScope(here) {
-    const folder = new URL('./', here);
-    folder.pathname = folder.pathname.replace(new RegExp(`${BUILDS}[^/]+/$`), '');
-    return folder.href;
+    const folder = new URL('./', here).href;
+    const apart = `/${BUILDS}${SITE_VERSION}/`;
+    return folder.endsWith(apart) ? folder.slice(0, 1 - apart.length) : folder;
 }
 
 /** Whether the page at `here` plays a build kept apart, not the site's own at its scope. */

@@ -2,8 +2,9 @@
 // its own offers, before anything else and with the focus on it, to go on where the player left
 // off (told in the first words of that screen) or to start afresh. Going on plays the game again
 // to the same screens, byte for byte, and on to the expected end; starting afresh, or finishing,
-// forgets it. Held in every engine; in WebKit the other tab is another window of one automation
-// session, which keeps its windows' storage as a browser keeps its tabs'.
+// forgets it. A game quit at its farewell is not offered, nor a game that another open tab plays.
+// Held in every engine; in WebKit the other tab is another window of one automation session, which
+// keeps its windows' storage as a browser keeps its tabs'.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
@@ -88,5 +89,42 @@ test('Escape goes on; starting afresh forgets the game kept; a game finished is 
     session = await session.anotherDay();
     assert.equal(await session.offer(), null, 'a game finished is not offered');
     assert.deepEqual(await session.everyScreen(), firstScreen);
+    await session.close();
+});
+
+/** In a tab opened beside: 'offer' where the page offers to go on, else how many screens its game shows once it waits. */
+function besideShows() {
+    const dataset = document.body?.dataset ?? {};
+    if (document.getElementById('come-back')?.open) {
+        return 'offer';
+    }
+    return dataset.state === 'reading' && !('handOver' in dataset) && document.querySelectorAll('#transcript .screen').length;
+}
+
+test('a game that another open tab plays is not offered, nor played by a copy of that tab; it plays on there; once that tab closes, it is offered', async () => {
+    const session = await browsers.newSession();
+    await send(session, 0, 2);
+    const played = await session.everyScreen();
+    assert.equal(await session.tab.inAnotherTab(session.url, besideShows), 1, 'the tab beside begins a game of its own');
+    const copied = await session.tab.evaluate(() => Object.entries(sessionStorage));
+    const inCopy = await session.tab.inAnotherTab(session.url, besideShows, undefined, { session: copied });
+    assert.equal(inCopy, 1, 'so does a copy of the tab ("Duplicate tab")');
+    await send(session, 2, 3);
+    const now = await session.everyScreen();
+    assert.ok(now.length > played.length, 'the game plays on in its own tab');
+    assert.deepEqual(now.slice(0, played.length), played, 'the same game');
+    const later = await session.anotherDay();
+    assert.notEqual(await later.offer(), null, 'closed, its game is offered');
+    await later.close();
+});
+
+test('a game quit at its farewell and its tab closed is not offered', async () => {
+    let session = await browsers.newSession();
+    const firstScreen = await session.everyScreen();
+    await session.sendLine('1 1 3'); // the title's way out
+    await session.waitForState('key');
+    session = await session.anotherDay();
+    assert.equal(await session.offer(), null, 'not offered');
+    assert.deepEqual(await session.everyScreen(), firstScreen, 'a new game');
     await session.close();
 });

@@ -191,11 +191,11 @@ test('an upload caught halfway is kept not at all; once whole, it is taken whole
 test('two copies of the site under one origin each keep their own files through an update', async (t) => {
     const root = await temporaryFolder(t);
     await deploy(FIRST_SITE, join(root, 'a'));
-    await deploy(FIRST_SITE, join(root, 'b'));
+    await deploy(FIRST_SITE, join(root, 'build', 'b')); // a folder named as a build kept apart is named, and no such build
     const browser = await openBrowser(t, root, HOST);
     const a = await visit(browser, 'a/');
-    const b = await visit(browser, 'b/');
-    const bUrl = `${browser.url}b/`;
+    const b = await visit(browser, 'build/b/');
+    const bUrl = `${browser.url}build/b/`;
     const bKeeps = { [cacheName(bUrl, builds.first.version)]: wholeBuild(builds.first.hashes, bUrl) };
     await assertKeeps(a, `${browser.url}a/`, 'first', bKeeps);
 
@@ -207,7 +207,7 @@ test('two copies of the site under one origin each keep their own files through 
     await browser.stopSite();
     for (const [session, build, path] of [
         [a, 'second', 'a/'],
-        [b, 'first', 'b/'],
+        [b, 'first', 'build/b/'],
     ]) {
         await session.reload();
         assert.equal(await playedBuild(session), build, `offline, ${path} plays its own build`);

@@ -173,8 +173,26 @@ test('what is typed while the game loads is taken once it can, in the order give
         assert.ok(startAgain.startsWith(title));
         assert.equal(refused, complaint + title, '"4" first');
         assert.ok(startAgain.startsWith(title + next), 'then "1"');
-        const kept = await page.evaluate(() => Object.values(sessionStorage).map((value) => JSON.parse(value).lines.map((line) => line.text)));
-        assert.deepEqual(kept, [['4', '1']], 'kept in the order the game took them');
+        const kept = (await session.keptGame()).lines.map((line) => line.text);
+        assert.deepEqual(kept, ['4', '1'], 'kept in the order given, which the game took them in');
+        await session.close();
+    });
+
+    await t.test('lines sent while the game loads are kept as sent: a reload before it took them brings them back, in order', async () => {
+        const session = await aSession();
+        const { page } = session;
+        let holding = true; // this page never gets its game; the next does
+        await page.route('**/grimstep.wasm', (route) => (holding ? new Promise(() => {}) : route.continue()));
+        await page.reload({ waitUntil: 'commit' });
+        await page.waitForFunction(() => document.body?.dataset.state === 'playing', null, { timeout: WAIT_MS });
+        for (const line of ['1 1', '1']) {
+            await page.locator('#line').fill(line);
+            await page.locator('#line').press('Enter');
+        }
+        holding = false;
+        await session.reload();
+        assert.equal((await session.everyScreen()).length, 4, 'the first screen, and one for each number sent');
+        assert.deepEqual((await session.keptGame()).lines.map((line) => line.text), ['1 1', '1']);
         await session.close();
     });
 

@@ -211,15 +211,18 @@ export class PageSession {
     }
 
     /**
-     * A new game in the same tab: what the tab kept of this one, and what the site kept for
-     * another day, go first, and the page loads again.
+     * A new game in the same tab: the game this tab plays goes first (other tabs' games stay,
+     * and a game no tab plays may be offered), and the page loads again.
      */
     async reloadAfresh() {
         await this.tab.evaluate(() => {
-            sessionStorage.clear();
-            for (const key of Object.keys(localStorage).filter((key) => key.startsWith('grimstep kept game '))) {
-                localStorage.removeItem(key);
+            for (const key of Object.keys(sessionStorage).filter((key) => key.startsWith('grimstep tab '))) {
+                const game = `grimstep kept game ${key.slice('grimstep tab '.length)} ${JSON.parse(sessionStorage.getItem(key))}`;
+                for (const kept of Object.keys(localStorage).filter((kept) => kept.split(' ', 5).join(' ') === game)) {
+                    localStorage.removeItem(kept);
+                }
             }
+            sessionStorage.clear();
         });
         return this.reload();
     }
@@ -235,6 +238,20 @@ export class PageSession {
         await session.tab.goto(this.url);
         await session.offered();
         return session;
+    }
+
+    /** The game this tab keeps, as the page stored it: { key, head, lines }, or null where none. */
+    keptGame() {
+        return this.tab.evaluate(() => {
+            const tab = Object.keys(sessionStorage).find((key) => key.startsWith('grimstep tab '));
+            const key = tab && `grimstep kept game ${tab.slice('grimstep tab '.length)} ${JSON.parse(sessionStorage.getItem(tab))}`;
+            const head = key ? JSON.parse(localStorage.getItem(key)) : null;
+            const lines = [];
+            for (let entry = 0; lines.length < (head?.lines ?? 0); ++entry) {
+                lines.push(...JSON.parse(localStorage.getItem(`${key} ${entry}`)));
+            }
+            return head && { key, head, lines };
+        });
     }
 
     /** Waits until the page offers to go on with a game, or plays. */

@@ -132,12 +132,11 @@ test('a game kept of another game (another story or engine) is dropped, and the 
         });
     assert.deepEqual(await notice(), { role: 'status', hidden: false, text: '' });
     // Kept in this very build (so that nothing else of it is kept apart), by another game.
-    await session.tab.evaluate(() => {
-        for (const key of Object.keys(sessionStorage)) {
-            const kept = JSON.parse(sessionStorage.getItem(key));
-            sessionStorage.setItem(key, JSON.stringify({ ...kept, identity: 'another game' }));
-        }
-    });
+    const { key, head } = await session.keptGame();
+    await session.tab.evaluate(([key, head]) => localStorage.setItem(key, JSON.stringify(head)), [
+        key,
+        { ...head, identity: 'another game' },
+    ]);
     await session.reload();
     assert.deepEqual(await notice(), {
         role: 'status',

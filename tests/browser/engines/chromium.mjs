@@ -3,7 +3,7 @@
 import { createRequire } from 'node:module';
 import { env } from 'node:process';
 
-import { reportRefusals } from './in_page.mjs';
+import { copySession, reportRefusals } from './in_page.mjs';
 import { watchPage } from './page_watch.mjs';
 import { ownFolder, START_MS } from './processes.mjs';
 import { WAIT_MS, waitedInVain } from './timeouts.mjs';
@@ -177,6 +177,27 @@ export class ChromiumTab {
             await this.raw.touchscreen.tap(x, y);
         } else {
             await this.raw.mouse.click(x, y);
+        }
+    }
+
+    /**
+     * Opens `url` in another tab of this tab's profile, beside this one, until `fn(arg)` is true
+     * there; closes it again and returns what `fn` returned: what a tab opened meanwhile shows.
+     * `session`: the tab's session storage ([key, value] pairs), put there and the page loaded
+     * again, as "Duplicate tab" copies it.
+     */
+    async inAnotherTab(url, fn, arg, { session = null } = {}) {
+        const beside = await ChromiumTab.open(await this.raw.context().newPage(), { onlyFrom: this.onlyFrom });
+        try {
+            await beside.goto(url);
+            if (session !== null) {
+                await beside.evaluate(copySession, session);
+                await beside.reload();
+            }
+            return await beside.waitFor(fn, arg);
+        } finally {
+            await beside.raw.close();
+            this.problems.push(...beside.problems);
         }
     }
 

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { env } from 'node:process';
 
 import { keyActions, chordValues, X_ONLY } from './keys.mjs';
-import { reportRefusals, settledPoint } from './in_page.mjs';
+import { copySession, reportRefusals, settledPoint } from './in_page.mjs';
 import { watchPage } from './page_watch.mjs';
 import { focusTabWindow, ownFolder, pressXKey, startDisplay, START_MS, stopGroup, within } from './processes.mjs';
 import { WAIT_MS, waitedInVain } from './timeouts.mjs';
@@ -283,6 +283,31 @@ class FirefoxTab {
 
     async pointerDownUp(x, y, { touch = false } = {}) {
         await (touch ? this.raw.touchscreen.tap(x, y) : this.raw.mouse.click(x, y));
+    }
+
+    /**
+     * Opens `url` in another tab of this tab's profile, beside this one, until `fn(arg)` is true
+     * there; closes it again and returns what `fn` returned: what a tab opened meanwhile shows.
+     * `session`: the tab's session storage ([key, value] pairs), put there and the page loaded
+     * again, as "Duplicate tab" copies it.
+     */
+    async inAnotherTab(url, fn, arg, { session = null } = {}) {
+        const { userContext, ...options } = this.options;
+        const beside = await FirefoxTab.open(userContext, this.raw.viewport(), { ...options, ownContext: false });
+        try {
+            await beside.goto(url);
+            if (session !== null) {
+                await beside.evaluate(copySession, session);
+                await beside.reload();
+            }
+            return await beside.waitFor(fn, arg);
+        } finally {
+            await beside.close();
+            this.problems.push(...beside.problems);
+            if (this.keyboard.owner === this) {
+                this.keyboard.owner = null; // another window had the focus
+            }
+        }
     }
 
     /**

@@ -99,3 +99,10 @@ export function reportRefusals() {
         console.error(`refused by the Content-Security-Policy: ${event.effectiveDirective} ${event.blockedURI}`),
     );
 }
+
+/** In the page: puts `items` ([key, value] pairs) into the tab's session storage, as a copied tab has them. */
+export function copySession(items) {
+    for (const [key, value] of items) {
+        sessionStorage.setItem(key, value);
+    }
+}

@@ -14,7 +14,7 @@ import { readdir, mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
 import { chordValues, keyActions, X_ONLY } from './keys.mjs';
-import { settledPoint, watchProblems } from './in_page.mjs';
+import { copySession, settledPoint, watchProblems } from './in_page.mjs';
 import {
     delay,
     endsWithin,
@@ -294,6 +294,32 @@ class WebKitTab {
                 ],
             },
         ]);
+    }
+
+    /**
+     * Opens `url` in another window of this tab's automation session, until `fn(arg)` is true
+     * there; closes it again and returns what `fn` returned: what a tab opened meanwhile shows.
+     * `session`: the tab's session storage ([key, value] pairs), put there and the page loaded
+     * again, as "Duplicate tab" copies it.
+     */
+    async inAnotherTab(url, fn, arg, { session = null } = {}) {
+        const here = await this.webdriver.command('GET', '/window');
+        const { handle } = await this.webdriver.command('POST', '/window/new', { type: 'window' });
+        await this.webdriver.command('POST', '/window', { handle });
+        try {
+            await this.goto(url);
+            if (session !== null) {
+                await this.evaluate(copySession, session);
+                await this.reload();
+            }
+            return await this.waitFor(fn, arg);
+        } finally {
+            await this.webdriver.command('DELETE', '/window');
+            await this.webdriver.command('POST', '/window', { handle: here });
+            if (this.keyboard.owner === this) {
+                this.keyboard.owner = null; // another window had the focus
+            }
+        }
     }
 
     /**

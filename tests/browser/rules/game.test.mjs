@@ -92,8 +92,14 @@ async function fakeModule(page, story = '') {
     }
 }
 
-/** Session storage in a Map. */
+/** Storage in a Map. */
 class Storage extends Map {
+    get length() {
+        return this.size;
+    }
+    key(index) {
+        return [...this.keys()][index] ?? null;
+    }
     getItem(key) {
         return this.get(key) ?? null;
     }
@@ -108,19 +114,26 @@ class Storage extends Map {
 const SCOPE = 'https://games.example/';
 const send = (text) => ({ how: 'send', text, words: text });
 
-/** A game with its fakes, started (or `start`ed later, as a module that loads): `replay` of a kept game. */
-function aGame({ storage = new Storage(), site = new Storage(), replay, story = '' } = {}) {
-    const { game: kept, found } = KeptGame.open({ tab: storage, site }, SCOPE);
-    kept.keep(found ?? { identity: 'game', build: 'b1' });
+/** The kept games of a tab with `storage` (its own and the site's in one), opened. */
+const keptIn = (storage, site = storage) => new KeptGame({ tab: storage, site, scope: SCOPE }).open();
+
+/**
+ * A game with its fakes, started (or `start`ed later, as a module that loads): the game kept in
+ * `storage`, or `replay` of a kept game, or a new one.
+ */
+async function aGame({ storage = new Storage(), replay, story = '' } = {}) {
+    const kept = await keptIn(storage);
+    const { found } = kept;
+    kept.keep(found, { identity: 'game', build: 'b1' });
     const page = new FakePage();
     const transcript = new FakeTranscript();
     const game = new Game({ page, transcript, kept, replay: replay ?? (found && { lines: found.lines, check: found.check }) });
-    return { game, page, transcript, kept, storage, site, start: () => fakeModule(game, story) };
+    return { game, page, transcript, kept, storage, start: () => fakeModule(game, story) };
 }
 
 /** Plays `lines` into a fresh game and returns its storage, as a tab keeps it. */
 async function playedAndKept(lines) {
-    const played = aGame();
+    const played = await aGame();
     played.start();
     for (const line of lines) {
         played.game.give('send', line);
@@ -130,19 +143,26 @@ async function playedAndKept(lines) {
 }
 
 test('lines given while the game loads are taken in order once it reads, and kept in that order', async () => {
-    const { game, transcript, kept, storage, start } = aGame();
+    const { game, transcript, kept, storage, start } = await aGame();
     assert.equal(game.give('send', '1'), true);
     assert.equal(game.give('send', '2'), true);
     start(); // the module has loaded
     await settled();
     assert.deepEqual(transcript.shown, ['Title\n', '> 1', 'Got 1\n', '> 2', 'Got 2\n']);
     assert.equal(kept.length, 2);
-    assert.deepEqual(KeptGame.open({ tab: storage }, SCOPE).found.lines, [send('1'), send('2')]);
+    assert.deepEqual((await keptIn(storage)).found.lines, [send('1'), send('2')]);
+});
+
+test('lines given while the game loads are kept as they are given: a reload before it took them loses none', async () => {
+    const { game, storage } = await aGame();
+    game.give('send', '1');
+    game.give('end', '2');
+    assert.deepEqual((await keptIn(storage)).found.lines, [send('1'), { how: 'end', text: '2', words: '2' }]);
 });
 
 test('a kept game comes back first; what the player gave meanwhile follows it, and is kept after it', async () => {
     const storage = await playedAndKept(['1', '2']);
-    const back = aGame({ storage });
+    const back = await aGame({ storage });
     // Given while the module loads, and again while the kept lines replay.
     back.game.give('send', '3');
     back.start();
@@ -151,7 +171,7 @@ test('a kept game comes back first; what the player gave meanwhile follows it, a
     assert.deepEqual(back.transcript.shown, ['Title\n', '> 1', 'Got 1\n', '> 2', 'Got 2\n', '> 3', 'Got 3\n', '> 4', 'Got 4\n']);
     assert.equal(back.transcript.heardFrom, 4, 'the game spoke up at the screen the player left, before the lines given');
     assert.deepEqual(
-        KeptGame.open({ tab: storage }, SCOPE).found.lines.map((line) => line.text),
+        (await keptIn(storage)).found.lines.map((line) => line.text),
         ['1', '2', '3', '4'],
     );
     assert.equal(back.page.state, 'reading', 'and waits for the next, not stuck');
@@ -159,7 +179,7 @@ test('a kept game comes back first; what the player gave meanwhile follows it, a
 
 test('a line given just as the game comes back is taken, not left waiting for the next', async () => {
     const storage = await playedAndKept(['1']);
-    const back = aGame({ storage });
+    const back = await aGame({ storage });
     back.start();
     await settled();
     assert.equal(back.page.state, 'reading');
@@ -170,7 +190,7 @@ test('a line given just as the game comes back is taken, not left waiting for th
 });
 
 test('the console’s copy: what the game wrote, each line taken echoed where it was taken, the end of the input as nothing', async () => {
-    const { game, start } = aGame();
+    const { game, start } = await aGame();
     game.give('send', '1'); // while the module loads
     start();
     await settled();
@@ -182,13 +202,13 @@ test('the console’s copy: what the game wrote, each line taken echoed where it
 });
 
 test('a kept game that comes back has its lines echoed in place, as they were the first time', async () => {
-    const first = aGame();
+    const first = await aGame();
     first.start();
     for (const line of ['1', '2']) {
         first.game.give('send', line);
         await settled();
     }
-    const back = aGame({ storage: first.storage });
+    const back = await aGame({ storage: first.storage });
     back.start();
     back.game.give('send', '3');
     await settled();
@@ -199,7 +219,7 @@ test('a kept game that comes back has its lines echoed in place, as they were th
 
 test('a kept game that shows other screens when played again (another story) is dropped, and said to be', async () => {
     const storage = await playedAndKept(['1', '2']);
-    const back = aGame({ storage, story: 'Changed: ' });
+    const back = await aGame({ storage, story: 'Changed: ' });
     back.start();
     await settled();
     assert.equal(back.page.failed, 1);
@@ -210,7 +230,7 @@ test('a kept game that shows other screens when played again (another story) is 
 
 test('the same lines played again pass the check, the end of the input included', async () => {
     const storage = await playedAndKept(['1', '2']);
-    const again = aGame({ storage });
+    const again = await aGame({ storage });
     again.start();
     await settled();
     assert.equal(again.page.failed, 0);
@@ -218,28 +238,31 @@ test('the same lines played again pass the check, the end of the input included'
 
 test('at the final wait the game takes no line; the wait ends the game once, and the game is not kept', async (t) => {
     t.mock.timers.enable({ apis: ['setTimeout'] });
-    const { game, page, storage, site, start } = aGame();
+    const { game, page, storage, start } = await aGame();
+    const offered = async () => (await keptIn(new Storage(), storage)).offer();
     start();
     game.give('send', '1');
     await settled();
-    assert.notEqual(KeptGame.open({ site }, SCOPE).foundOnSite, null, 'the site keeps the game under way');
+    assert.notEqual(await offered(), null, 'the site keeps the game under way');
     game.give('end', '');
     await settled();
     assert.equal(page.endings.length, 1, 'the final wait began');
+    assert.notEqual((await keptIn(storage)).found, null, 'its tab comes back to the farewell');
+    assert.equal(await offered(), null, 'no other visit is offered a game at its farewell');
     assert.equal(game.give('send', '2'), false, 'a line at the final wait is refused');
     page.endings[0]({ how: 'click' });
     await settled();
     assert.deepEqual(page.overs, [], 'over only once the game has ended');
     t.mock.timers.tick(0);
     assert.deepEqual(page.overs, [{ how: 'click' }]);
-    assert.equal(KeptGame.open({ tab: storage }, SCOPE).found, null, 'an ended game is not kept');
-    assert.equal(KeptGame.open({ site }, SCOPE).foundOnSite, null, 'nor offered another day');
+    assert.equal((await keptIn(storage)).found, null, 'an ended game is not kept');
+    assert.equal(await offered(), null, 'nor offered another day');
     assert.equal(game.give('send', '3'), false, 'nor anything after it');
 });
 
 test("a game thrown away changes nothing: its late screens, lines and final wait go nowhere", async (t) => {
     t.mock.timers.enable({ apis: ['setTimeout'] });
-    const { game, page, transcript, start } = aGame();
+    const { game, page, transcript, start } = await aGame();
     start();
     await settled();
     game.throwAway();
@@ -251,7 +274,7 @@ test("a game thrown away changes nothing: its late screens, lines and final wait
     assert.equal(game.signal.aborted, true, 'its listeners and timers end with it');
 
     // One thrown away at its final wait: the wait's end comes, and nothing follows.
-    const ending = aGame();
+    const ending = await aGame();
     ending.start();
     ending.game.give('end', '');
     await settled();

@@ -1,188 +1,189 @@
-// The game kept for a tab, and the site's newest game kept for another day: keyed by the site's
-// scope, the site's named by the game it was played with and not by the build, forgotten with
-// the game that ends, and never a reason for the game to stop when a storage is full, refused or
-// holds nonsense.
+// The kept games in storage: each game under the site's scope and its id, its lines in entries so
+// that a line costs the same to keep however long the game; the tab names which game it plays, and
+// holds it with a lock, so that a copied tab or another tab never plays it too; what this build
+// cannot read is left alone; storage full or refused is said once and never stops the game. The
+// rules across tabs, builds and days are held in kept_rules.test.mjs.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { KeptGame, keptGameKey } from '../../../app/web/kept_game.js';
-
-/** Session storage as a browser gives it: `room` characters at most, or refused outright. */
-class Storage {
-    #items = new Map();
-    constructor({ room = Infinity, refused = false } = {}) {
-        this.room = room;
-        this.refused = refused;
-    }
-    getItem(key) {
-        this.#check();
-        return this.#items.get(key) ?? null;
-    }
-    setItem(key, value) {
-        this.#check();
-        const used = [...this.#items].reduce((sum, [k, v]) => sum + (k === key ? 0 : k.length + v.length), 0);
-        if (used + key.length + value.length > this.room) {
-            throw new Error('QuotaExceededError');
-        }
-        this.#items.set(key, value);
-    }
-    removeItem(key) {
-        this.#check();
-        this.#items.delete(key);
-    }
-    get keys() {
-        return [...this.#items.keys()];
-    }
-    #check() {
-        if (this.refused) {
-            throw new Error('SecurityError');
-        }
-    }
-}
+import { buildsNamed, OLDER_BUILDS } from '../../../app/web/kept_rules.js';
+import { FakeLocks, FakeStorage } from './fake_browser.mjs';
 
 const A = 'https://games.example/a/';
 const B = 'https://games.example/b/';
-const lines = [
-    { how: 'send', text: '1 1', words: '1 1' },
-    { how: 'send', text: '2', words: '2. Nope.' },
-    { how: 'end', text: '', words: '' },
-];
-const PLAYED = { id: 'a1', identity: 'game-1', build: 'v1' };
+const line = (text, how = 'send') => ({ how, text, words: text });
 
-/** A game kept in `storage` for the site at `scope`, played with PLAYED. */
-function keptIn(storage, scope = A, site = null) {
-    const { game } = KeptGame.open({ tab: storage, site }, scope);
-    game.keep(PLAYED);
-    return game;
-}
-
-test('a game comes back in its own scope, as it was sent, with the game and build it was played with', () => {
-    const storage = new Storage();
-    const game = keptIn(storage);
-    for (const line of lines) {
-        game.add(line);
-    }
-    game.noteShown(1234);
-    assert.deepEqual(KeptGame.open({ tab: storage }, A).found, { ...PLAYED, lines, check: { lines: 3, shown: 1234 } });
-    assert.equal(KeptGame.open({ tab: storage }, B).found, null, 'another copy on the origin keeps its own');
-    assert.deepEqual(storage.keys, [keptGameKey(A)]);
-});
-
-test('what the game showed is noted with how many lines it had taken, and a game with no lines is not written', () => {
-    const storage = new Storage();
-    const game = keptIn(storage);
-    game.noteShown(1);
-    assert.deepEqual(storage.keys, [], 'nothing to keep yet');
-    game.add(lines[0]);
-    game.noteShown(2);
-    game.add(lines[1]);
-    assert.deepEqual(KeptGame.open({ tab: storage }, A).found.check, { lines: 1, shown: 2 }, 'the check stays with its line count');
-});
-
-test('a dropped game is not kept', () => {
-    const storage = new Storage();
-    const game = keptIn(storage);
-    game.add(lines[0]);
-    game.drop();
-    assert.equal(game.length, 0);
-    assert.equal(KeptGame.open({ tab: storage }, A).found, null);
-});
-
-test('storage full, refused or holding nonsense costs the place, never the game', () => {
-    const full = new Storage({ room: 150 });
-    const game = keptIn(full);
-    game.add(lines[0]);
-    assert.doesNotThrow(() => game.add({ how: 'send', text: 'x'.repeat(200), words: 'x' }));
-    assert.equal(KeptGame.open({ tab: full }, A).found, null, 'what was kept went with it, not half of it');
-    assert.equal(game.length, 2, 'the game still counts its lines');
-
-    const refused = new Storage({ refused: true });
-    const kept = keptIn(refused);
-    assert.doesNotThrow(() => kept.add(lines[0]));
-    assert.doesNotThrow(() => kept.drop());
-    assert.equal(KeptGame.open({}, A).found, null, 'no storage at all');
-
-    const nonsenses = [
-        '{',
-        '"1 1"',
-        '{"version":"v1","lines":[]}', // an older page's, which named no game
-        '{"identity":"g","build":"v1","check":null,"lines":[{"how":"eval","text":"1","words":"1"}]}',
-        '{"identity":"g","build":"v1","check":{"lines":"1"},"lines":[]}',
-    ];
-    for (const nonsense of nonsenses) {
-        const storage = new Storage();
-        storage.setItem(keptGameKey(A), nonsense);
-        assert.equal(KeptGame.open({ tab: storage }, A).found, null, nonsense);
-        assert.deepEqual(storage.keys, [], `${nonsense}: dropped`);
-    }
-});
-
-test("an old tab's game, kept before games had names, comes back all the same", () => {
-    const storage = new Storage();
-    storage.setItem(keptGameKey(A), JSON.stringify({ identity: 'game-1', build: 'v1', lines, check: null }));
-    const { game, found } = KeptGame.open({ tab: storage }, A);
-    assert.deepEqual(found.lines, lines);
-    game.keep(found);
-    game.add(lines[0]);
-    assert.match(KeptGame.open({ tab: storage }, A).found.id, /^[0-9a-f]{16}$/, 'named from now on');
-});
-
-/** Two tabs of one browser: each its own session storage, the site's local storage shared. */
-function twoTabs() {
-    const site = new Storage();
-    const tab = (id) => {
-        const { game } = KeptGame.open({ tab: new Storage(), site }, A);
-        game.keep({ id, identity: 'game-1', build: 'v1' });
-        return game;
+/** A browser: the site's storage and locks shared, a tab's `session` its own. */
+function aBrowser() {
+    const site = new FakeStorage();
+    const locks = new FakeLocks();
+    let clock = 0;
+    const open = (session = new FakeStorage(), scope = A, said = []) => {
+        const tab = {};
+        return new KeptGame({
+            tab: session,
+            site,
+            locks: locks.forTab(tab),
+            scope,
+            clock: () => ++clock,
+            onLost: () => said.push('lost'),
+            persist: () => said.push('persist'),
+        })
+            .open(1)
+            .then((kept) => Object.assign(kept, { session, close: () => locks.close(tab) }));
     };
-    return { site, one: tab('one'), two: tab('two'), offered: () => KeptGame.open({ site }, A).foundOnSite };
+    return { site, locks, open };
 }
 
-test('the site keeps its newest game where it is and what it showed, by the game it was played with, not by the build', () => {
-    const { site, one, offered } = twoTabs();
-    one.add(lines[0]);
-    one.noteShown(77, () => 'Your alarm clock rings');
-    assert.deepEqual(offered(), {
-        id: 'one',
-        identity: 'game-1',
-        lines: [lines[0]],
-        check: { lines: 1, shown: 77 },
-        where: 'Your alarm clock rings',
+/** A new game in `kept`, its `texts` sent, each showing a screen. */
+function played(kept, texts, build = 'v1') {
+    kept.keep(null, { identity: 'story-1', build });
+    texts.forEach((text, index) => {
+        kept.add(line(text));
+        kept.noteShown(index + 100, index + 1, () => `screen ${index + 1}`);
     });
-    assert.equal(KeptGame.open({ site }, B).foundOnSite, null, 'another copy on the origin keeps its own');
+    return kept;
+}
+
+test('a tab comes back to its game, its lines in order with its check and newest screen; another copy of the site keeps its own', async () => {
+    const browser = aBrowser();
+    const first = played(await browser.open(), ['1', '2', '3']);
+    first.close(); // a reload: the page before lets go
+    const again = await browser.open(first.session);
+    assert.deepEqual(again.found, {
+        id: first.id,
+        identity: 'story-1',
+        build: 'v1',
+        lines: [line('1'), line('2'), line('3')],
+        check: { lines: 3, shown: 102 },
+        where: 'screen 3',
+        at: 3,
+        over: false,
+    });
+    assert.equal((await browser.open(first.session, B)).found, null, 'another copy on the origin keeps its own');
 });
 
-test('the newest line sent, in whichever tab, decides which game is offered; ending a game forgets only that game', () => {
-    const { one, two, offered } = twoTabs();
-    one.add(lines[0]);
-    two.add(lines[0]);
-    assert.equal(offered().id, 'two');
-    one.add(lines[1]);
-    assert.equal(offered().id, 'one');
-    two.drop();
-    assert.equal(offered().id, 'one', "another tab's game stays offered");
-    one.drop();
-    assert.equal(offered(), null, 'an ended game is not offered');
+test('a game that another tab plays is neither found by a copy of that tab nor offered; once that tab closes, it is offered', async () => {
+    const browser = aBrowser();
+    const playing = played(await browser.open(), ['1']);
+    const copy = await browser.open(playing.session.copy());
+    assert.equal(copy.found, null, 'the copied tab gets a game of its own');
+    assert.equal(await copy.offer(), null);
+    copy.close();
+    playing.close();
+    const later = await browser.open();
+    assert.equal((await later.offer())?.id, playing.id);
 });
 
-test("a site's storage refused or full costs the game kept for another day, and nothing else", () => {
-    for (const site of [new Storage({ refused: true }), new Storage({ room: 120 })]) {
-        const tab = new Storage();
-        const game = keptIn(tab, A, site);
-        game.add(lines[0]);
-        game.add({ how: 'send', text: 'x'.repeat(200), words: 'x' });
-        assert.equal(KeptGame.open({ tab }, A).found.lines.length, 2, 'the tab keeps its place');
-        assert.deepEqual(site.refused ? [] : site.keys, [], 'no half of a game is left on the site');
+test('a game at its farewell comes back to its tab only, and goes once that tab has', async () => {
+    const browser = aBrowser();
+    const quit = played(await browser.open(), ['1 1 3']);
+    quit.finish();
+    const other = await browser.open();
+    assert.equal(await other.offer(), null, 'not offered while its tab is at the farewell');
+    quit.close();
+    const back = await browser.open(quit.session);
+    assert.equal(back.found?.over, true, 'its tab comes back to the farewell');
+    back.close();
+    assert.equal(await (await browser.open()).offer(), null, 'no other visit is offered it');
+});
+
+test('the newest line sent decides which game is offered, and the offer names its newest screen', async () => {
+    const browser = aBrowser();
+    const one = played(await browser.open(), ['1']);
+    const two = played(await browser.open(), ['1', '2']);
+    one.add(line('2'));
+    one.noteShown(7, 2, () => 'the hall');
+    one.close();
+    two.close();
+    const offered = await (await browser.open()).offer();
+    assert.deepEqual([offered.id, offered.where], [one.id, 'the hall']);
+});
+
+test('a game played on in a newer build records that build; the builds named are the newest played, so many at most', async () => {
+    const browser = aBrowser();
+    const kept = played(await browser.open(), ['1']);
+    kept.close();
+    const back = await browser.open(kept.session);
+    back.keep(back.found, { build: 'v2' });
+    assert.deepEqual(back.builds('v3'), ['v2']);
+    const games = ['v1', 'v2', 'v3', 'v4', 'v5', 'v4'].map((build, at) => ({ build, at }));
+    assert.deepEqual(buildsNamed(games, 'v5'), ['v4', 'v3', 'v2']);
+    assert.equal(OLDER_BUILDS, 3);
+});
+
+test('a line costs the same to keep whatever the game’s length', async () => {
+    const browser = aBrowser();
+    const kept = played(await browser.open(), []);
+    const costs = [];
+    for (let count = 0; count < 400; ++count) {
+        const before = browser.site.written;
+        kept.add(line('2 1'));
+        costs.push(browser.site.written - before);
     }
-    const nonsenses = [
-        '{"id":"a","identity":"g","lines":[],"check":null,"where":""}', // no line sent: nothing to go on with
-        '{"id":"a","identity":"g","lines":[{"how":"send","text":"1","words":"1"}],"check":null}', // where it is untold
-        '{"identity":"g","lines":[{"how":"send","text":"1","words":"1"}],"check":null,"where":"x"}', // which game untold
-    ];
-    for (const nonsense of nonsenses) {
-        const site = new Storage();
-        site.setItem(keptGameKey(A), nonsense);
-        assert.equal(KeptGame.open({ site }, A).foundOnSite, null, nonsense);
-        assert.deepEqual(site.keys, [], `${nonsense}: dropped`);
+    const [early, late] = [Math.max(...costs.slice(0, 100)), Math.max(...costs.slice(300))];
+    assert.ok(late <= early + 8, `${late} characters a line late in the game, ${early} early`); // a few more digits
+    kept.close();
+    assert.equal((await browser.open(kept.session)).found.lines.length, 400);
+});
+
+test('what this build cannot read is left alone, and never offered', async () => {
+    const browser = aBrowser();
+    const nonsense = {
+        [`${keptGameKey(A)}abc`]: '{"format":2}',
+        [`${keptGameKey(A)}abd`]: '{',
+        [`${keptGameKey(A)}abe`]: '{"identity":"s","build":"v1","lines":1,"check":null,"where":"","at":1,"over":false}', // its lines missing
+        'grimstep kept game https://games.example/a/': '{"id":"old","lines":[]}', // an older build's
+    };
+    for (const [key, value] of Object.entries(nonsense)) {
+        browser.site.setItem(key, value);
     }
+    const kept = await browser.open();
+    assert.equal(await kept.offer(), null);
+    played(kept, ['1']).drop();
+    assert.deepEqual(Object.fromEntries(browser.site.items), nonsense);
+});
+
+test('storage full or refused is said once; the game goes on whole, and what was kept before stays as it was', async () => {
+    for (const refused of [false, true]) {
+        const browser = aBrowser();
+        const said = [];
+        const kept = played(await browser.open(new FakeStorage(), A, said), ['1', '2']);
+        browser.site.refused = refused;
+        browser.site.room = refused ? Infinity : 0;
+        for (const text of ['3', '4', '5']) {
+            assert.doesNotThrow(() => kept.add(line(text)));
+        }
+        assert.deepEqual(said, ['persist', 'lost'], 'persistence asked once the player played; the loss said once');
+        assert.equal(kept.length, 5, 'the game being played loses nothing');
+        browser.site.refused = false;
+        kept.close();
+        assert.deepEqual((await browser.open(kept.session)).found.lines.map(({ text }) => text), ['1', '2']);
+    }
+});
+
+test('a dropped game is forgotten, its every entry', async () => {
+    const browser = aBrowser();
+    const kept = played(await browser.open(), Array.from({ length: 40 }, () => '1'));
+    kept.drop();
+    assert.deepEqual([...browser.site.items.keys()], []);
+    assert.equal((await browser.open(kept.session)).found, null);
+});
+
+test("a tab's game kept whole before games were kept for the site comes back, and is kept for the site from then on", async () => {
+    const browser = aBrowser();
+    const session = new FakeStorage();
+    const old = { id: 'a1', identity: 'story-1', build: 'v0', lines: [line('1'), line('2')], check: { lines: 2, shown: 5 } };
+    session.setItem('grimstep kept game https://games.example/a/', JSON.stringify(old));
+    const kept = await browser.open(session);
+    assert.deepEqual([kept.found.lines, kept.found.check, kept.found.build], [old.lines, old.check, 'v0']);
+    assert.equal(kept.whatToPlay('story-0', 'v1', () => true), 'go', 'to its build, which reads it as it was');
+    assert.equal(session.items.size, 1, 'left as it was for that build');
+    kept.keep(kept.found, { build: 'v1' });
+    kept.add(line('3'));
+    kept.close();
+    const again = await browser.open(session);
+    assert.deepEqual(again.found.lines.map(({ text }) => text), ['1', '2', '3']);
+    assert.equal(session.getItem('grimstep kept game https://games.example/a/'), null, 'the old way of keeping it gone');
 });

@@ -49,11 +49,14 @@ function pageAt(url) {
     };
 }
 
-/** Loads the page at `url` with `storage` (or refused: 'refused'): look.js runs; returns the page and its grimstepLook. */
-function load(url, storage) {
+/**
+ * Loads the page at `url` with `storage` (or refused: 'refused') and the tab's `session` storage:
+ * look.js runs; returns the page and its grimstepLook.
+ */
+function load(url, storage, session = new Storage()) {
     const document = pageAt(url);
     // `process` only lets a mutation run (tests/browser/mutation) say which of its faults is planted.
-    const window = { document, URL, JSON, process };
+    const window = { document, URL, JSON, process, sessionStorage: session };
     Object.defineProperty(window, 'localStorage', {
         get() {
             if (storage === 'refused') {
@@ -103,21 +106,25 @@ test('a choice applies at once, with the color-scheme and theme colour of its lo
     }
 });
 
-test('each copy of the site keeps its own choices, and a build kept apart shares its site’s', () => {
+test('each copy of the site keeps its own choices, and a build kept apart shares the site’s that sent the tab there', () => {
     const storage = new Storage();
     load(SITE, storage).look.choose('look', 'dark');
+    const apart = `${SITE}build/0123456789abcdef/`;
+    const sent = new Storage();
+    sent.setItem(`grimstep site of ${apart}`, SITE); // page.js, as it goes there
     const places = [
         [`${SITE}index.html?from=home#top`, 'dark'],
-        [`${SITE}build/0123456789abcdef/`, 'dark'],
-        [`${SITE}build/0123456789abcdef/index.html`, 'dark'],
+        [apart, 'dark', sent],
+        [`${apart}index.html`, 'dark', sent],
+        [apart, undefined], // a copy of the site of its own that its host put in a folder so named
         ['http://127.0.0.1:8000/games/other/', undefined],
         ['http://127.0.0.1:8000/games/', undefined],
         [`${SITE}build/`, undefined],
         ['http://127.0.0.1:8000/build/0123456789abcdef/games/grimstep/', undefined],
         ['http://127.0.0.1:9000/games/grimstep/', undefined],
     ];
-    for (const [url, seen] of places) {
-        assert.equal(load(url, storage).document.shown.dataset.look, seen, url);
+    for (const [url, seen, session] of places) {
+        assert.equal(load(url, storage, session).document.shown.dataset.look, seen, url);
     }
 });
 

@@ -1,0 +1,404 @@
+// The kept games' rules against a model of a player's browser: tabs that open, reload, close, are
+// copied, discarded and restored; lines sent, farewells, "New game", a game replaced by another's
+// lines (going on from a transcript); builds deployed, of the same story or another, and tidied by
+// the worker to what the kept games name; storage that fills, is refused, or is wiped after a week
+// without a visit; and another day, on a clock the test holds. Random runs of those, from a fixed
+// seed (GRIMSTEP_MODEL_SEED replays another, GRIMSTEP_MODEL_RUNS runs more), each step checked:
+// no game played in two tabs, no game offered that another tab plays or that reached its farewell,
+// the newest game offered and the newest screen named, every line kept comes back in order, a tab
+// records the build it plays in, a build stays while a kept game names it, what cannot be read is
+// left alone, a line costs the same to keep whatever the game's length, and storage that fails is
+// said once. fast-check comes from the browser tests' packages (GRIMSTEP_NPM_DIR).
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { env } from 'node:process';
+import { test } from 'node:test';
+
+import { KeptGame, keptGameKey } from '../../../app/web/kept_game.js';
+import { KEPT_GAMES, OLDER_BUILDS } from '../../../app/web/kept_rules.js';
+import { FakeLocks, FakeStorage } from './fake_browser.mjs';
+
+let fc = null;
+try {
+    fc = createRequire(`${env.GRIMSTEP_NPM_DIR}/`)('fast-check');
+} catch {
+    // skipped below, saying why
+}
+
+const SCOPE = 'https://games.example/grimstep/';
+const DAY = 24 * 60 * 60 * 1000;
+/** The most characters that keeping one short line may write, however long the game. */
+const LINE_COST = 1600;
+/** Records of another build's making, or nonsense: no build that cannot read them removes them. */
+const UNREADABLE = {
+    [`${keptGameKey(SCOPE)}abc`]: '{"format":2,"moves":"1 1 2"}',
+    [`${keptGameKey(SCOPE)}abc 0`]: 'not json',
+    [`${keptGameKey(SCOPE)}not-an-id`]: '{}',
+};
+
+/** The browser: its local storage, its locks, its tabs, the builds served and kept, and the clock. */
+class World {
+    local = new FakeStorage();
+    locks = new FakeLocks();
+    now = Date.UTC(2026, 0, 1);
+    builds = [{ version: 'v0', identity: 'story-0' }];
+    keptBuilds = new Set(['v0']); // the worker's
+    squeezed = false; // whether the last tidy named as many older builds as it keeps
+    tabs = [];
+    wiped = false;
+
+    constructor() {
+        for (const [key, value] of Object.entries(UNREADABLE)) {
+            this.local.setItem(key, value);
+        }
+    }
+
+    get newest() {
+        return this.builds.at(-1);
+    }
+
+    /** A page's kept games, of a tab or none. */
+    keptFor(tab = null) {
+        return new KeptGame({
+            tab: tab?.session ?? null,
+            site: this.local,
+            locks: this.locks.forTab(tab ?? {}),
+            scope: SCOPE,
+            clock: () => this.now,
+            onLost: () => ++tab.lost,
+        });
+    }
+
+    alive() {
+        return this.tabs.filter((tab) => tab.alive);
+    }
+}
+
+/** A tab: its session storage, its page's kept games, the build folder it was sent to (or null), what it lost. */
+class Tab {
+    alive = true;
+    kept = null;
+    apart = null;
+    build = null; // the build its page plays
+    lost = 0;
+    constructor(session = new FakeStorage()) {
+        this.session = session;
+    }
+}
+
+/** The model: each game's lines as sent, whether it reached its farewell, its newest screen and time, and whether storage failed it. */
+const newModel = () => ({ games: new Map() });
+
+function gameOf(model, id) {
+    if (!model.games.has(id)) {
+        model.games.set(id, { lines: [], over: false, where: '', at: 0, broken: false });
+    }
+    return model.games.get(id);
+}
+
+/** The ids that alive tabs other than `tab` play or offer. */
+const heldByOthers = (world, tab) =>
+    new Set(world.alive().filter((other) => other !== tab && other.kept !== null).map((other) => other.kept.id ?? other.kept.offered?.id));
+
+/** Fails unless `lines` are the game's as sent: all of them, or where storage failed it, the first of them. */
+function assertLines(model, id, lines, what) {
+    const game = gameOf(model, id);
+    if (game.broken) {
+        assert.deepEqual(lines, game.lines.slice(0, lines.length), `${what}: what was kept of a game storage failed`);
+    } else {
+        assert.deepEqual(lines, game.lines, `${what}: every line sent, in order`);
+    }
+}
+
+/** What the model says a tab with no game of its own offers: the newest begun game that no other tab plays, not at its farewell. */
+function expectedOffer(world, model, tab) {
+    const held = heldByOthers(world, tab);
+    const offerable = [...model.games]
+        .filter(([id, game]) => !held.has(id) && !game.over && game.lines.length > 0)
+        .sort(([, a], [, b]) => b.at - a.at);
+    return offerable[0]?.[0] ?? null;
+}
+
+/** The tab's page loads, as page.js boots: its own game, else an offer (gone on with where `goOn`), else a new game. */
+async function load(world, model, tab, goOn) {
+    world.locks.close(tab); // the page before lets go
+    tab.alive = true;
+    tab.lost = 0; // a new page, which says it again
+    const build =
+        tab.apart !== null && world.keptBuilds.has(tab.apart) ? world.builds.find((b) => b.version === tab.apart) : world.newest;
+    tab.build = build;
+    const storedGame = (id) => !world.local.refused && world.local.getItem(keptGameKey(SCOPE) + id) !== null;
+    const before = [...model.games.keys()].filter(storedGame);
+    tab.kept = await world.keptFor(tab).open(1);
+    const { found } = tab.kept;
+    const brokenAny = [...model.games.values()].some((game) => game.broken) || world.local.refused;
+    if (found) {
+        assert.ok(!heldByOthers(world, tab).has(found.id), 'a game another tab plays is not this one’s');
+        assertLines(model, found.id, found.lines, 'a game that comes back');
+    }
+    // What went as the tab opened: a game at its farewell, or beyond the games kept, never one another tab plays.
+    for (const id of before) {
+        if (!storedGame(id)) {
+            const game = gameOf(model, id);
+            assert.ok(!heldByOthers(world, tab).has(id), 'a game another tab plays is not forgotten');
+            if (!game.over && !game.broken) {
+                const newer = [...model.games.values()].filter((other) => other.at > game.at && other.lines.length > 0);
+                assert.ok(newer.length >= KEPT_GAMES - 1, 'an unfinished game goes only beyond the games kept');
+            }
+            model.games.delete(id);
+        }
+    }
+    const offered = found ? null : await tab.kept.offer();
+    if (!found && !brokenAny) {
+        assert.equal(offered?.id ?? null, expectedOffer(world, model, tab), 'the newest game that no tab plays is offered');
+    }
+    if (offered) {
+        const game = gameOf(model, offered.id);
+        assert.ok(!game.over, 'a game at its farewell is not offered');
+        assert.ok(!heldByOthers(world, tab).has(offered.id), 'a game another tab plays is not offered');
+        assertLines(model, offered.id, offered.lines, 'a game offered');
+        if (!game.broken) {
+            assert.equal(offered.where, game.where, 'the offer names the newest screen');
+        }
+    }
+    const apart = (version) => tab.apart === null && world.keptBuilds.has(version);
+    const what = tab.kept.whatToPlay(build.identity, build.version, apart);
+    if (what === 'go') {
+        tab.apart = found.build;
+        return load(world, model, tab, goOn);
+    }
+    if (what === 'come back' || (what === 'offer' && goOn)) {
+        tab.kept.keep(found ?? offered, { build: build.version });
+        gameOf(model, tab.kept.id).lines = [...(found ?? offered).lines]; // the game plays on from what came back
+        const head = JSON.parse(world.local.getItem(keptGameKey(SCOPE) + tab.kept.id) ?? 'null');
+        if (head !== null && !world.local.refused && world.local.room === Infinity) {
+            assert.equal(head.build, build.version, 'a game played in a newer build records it');
+        }
+        return;
+    }
+    if (what === 'lose' && found) {
+        assert.ok(!world.keptBuilds.has(found.build) && world.squeezed, `a game is lost only where its build had to go: ${found.build}`);
+    }
+    newGame(world, model, tab, build);
+}
+
+function newGame(world, model, tab, build = tab.build) {
+    const was = tab.kept.id ?? tab.kept.found?.id ?? tab.kept.offered?.id;
+    tab.kept.drop();
+    if (!world.local.refused) {
+        model.games.delete(was); // else it could not be forgotten: it is kept as it was
+    }
+    tab.kept.keep(null, { identity: build.identity, build: build.version });
+}
+
+/** Sends `texts`, each a line, and notes the screen each brings. */
+function send(world, model, tab, texts) {
+    const game = gameOf(model, tab.kept.id);
+    for (const text of texts) {
+        const line = { how: 'send', text, words: text };
+        world.now += 1000;
+        const lostBefore = tab.lost;
+        const written = world.local.written;
+        tab.kept.add(line);
+        game.lines.push(line);
+        game.at = world.now;
+        const where = `screen ${game.lines.length} of ${tab.kept.id}`;
+        tab.kept.noteShown(game.lines.length * 7, game.lines.length, () => where);
+        if (tab.lost !== lostBefore || tab.lost > 0) {
+            game.broken = true;
+        } else {
+            game.where = where;
+        }
+        assert.ok(world.local.written - written <= LINE_COST, `a line cost ${world.local.written - written} characters to keep`);
+        assert.equal(tab.kept.length, game.lines.length, 'the game being played loses nothing');
+    }
+}
+
+/** Checks after every step. */
+function invariants(world) {
+    const ids = world.alive().map((tab) => tab.kept?.id).filter((id) => id != null);
+    assert.equal(new Set(ids).size, ids.length, 'no game is played in two tabs');
+    for (const tab of world.alive()) {
+        assert.ok(tab.lost <= 1, 'storage that fails is said once');
+    }
+    if (!world.wiped) {
+        for (const [key, value] of Object.entries(UNREADABLE)) {
+            assert.equal(world.local.items.get(key), value, 'what this build cannot read is left alone');
+        }
+    }
+    const builds = world.keptFor().builds(world.newest.version) ?? [];
+    assert.ok(builds.length <= OLDER_BUILDS && !builds.includes(world.newest.version));
+}
+
+const pick = (world, index, alive = true) => {
+    const tabs = world.tabs.filter((tab) => tab.alive === alive);
+    return tabs.length === 0 ? null : tabs[index % tabs.length];
+};
+
+/** One step of the player's, the browser's or the host's, as a fast-check command. */
+function step(name, check, run) {
+    return (...args) => ({
+        check: (model) => check(model, ...args),
+        run: async (model, world) => {
+            await run(model, world, ...args);
+            invariants(world);
+        },
+        toString: () => `${name}(${args.map((arg) => JSON.stringify(arg)).join(', ')})`,
+    });
+}
+
+const always = () => true;
+const withTab = (world, index, alive = true) => pick(world, index, alive);
+
+function commands() {
+    const index = fc.nat(20);
+    const line = fc.constantFrom('1', '2', '3', '1 1', '2 2 1', 'x', '');
+    const [open, duplicate, reload, close, discard, restore, sendLines, ...others] = steps(index, line);
+    // Lines and loads more often than the rest, so that games grow and come back.
+    return [open, open, duplicate, reload, reload, close, close, discard, restore, sendLines, sendLines, sendLines, ...others];
+}
+
+function steps(index, line) {
+    return [
+        fc.boolean().map(step('open a tab', always, async (model, world, goOn) => {
+            const tab = new Tab();
+            world.tabs.push(tab);
+            await load(world, model, tab, goOn);
+        })),
+        fc.tuple(index, fc.boolean()).map(([i, goOn]) =>
+            step('duplicate', always, async (model, world) => {
+                const from = withTab(world, i);
+                if (from) {
+                    const tab = new Tab(from.session.copy());
+                    tab.apart = from.apart;
+                    world.tabs.push(tab);
+                    await load(world, model, tab, goOn);
+                }
+            })(i, goOn),
+        ),
+        fc.tuple(index, fc.boolean()).map(([i, goOn]) =>
+            step('reload', always, async (model, world) => {
+                const tab = withTab(world, i);
+                if (tab) {
+                    await load(world, model, tab, goOn);
+                }
+            })(i, goOn),
+        ),
+        index.map(step('close', always, async (model, world, i) => {
+            const tab = withTab(world, i);
+            if (tab) {
+                world.locks.close(tab);
+                world.tabs.splice(world.tabs.indexOf(tab), 1);
+            }
+        })),
+        index.map(step('discard', always, async (model, world, i) => {
+            const tab = withTab(world, i);
+            if (tab) {
+                world.locks.close(tab);
+                tab.alive = false;
+                tab.kept = null;
+            }
+        })),
+        fc.tuple(index, fc.boolean()).map(([i, goOn]) =>
+            step('restore', always, async (model, world) => {
+                const tab = withTab(world, i, false);
+                if (tab) {
+                    await load(world, model, tab, goOn);
+                }
+            })(i, goOn),
+        ),
+        fc.tuple(index, fc.array(line, { minLength: 1, maxLength: 40 })).map(([i, texts]) =>
+            step('send', always, async (model, world) => {
+                const tab = withTab(world, i);
+                if (tab && !gameOf(model, tab.kept.id).over) {
+                    send(world, model, tab, texts);
+                }
+            })(i, texts),
+        ),
+        index.map(step('farewell', always, async (model, world, i) => {
+            const tab = withTab(world, i);
+            if (tab) {
+                tab.kept.finish();
+                if (world.local.refused) {
+                    gameOf(model, tab.kept.id).broken = true; // kept as it was, not at its farewell
+                } else {
+                    gameOf(model, tab.kept.id).over = true;
+                }
+            }
+        })),
+        index.map(step('the final key, then "Play again"', always, async (model, world, i) => {
+            const tab = withTab(world, i);
+            if (tab && gameOf(model, tab.kept.id).over) {
+                newGame(world, model, tab);
+            }
+        })),
+        index.map(step('"New game"', always, async (model, world, i) => {
+            const tab = withTab(world, i);
+            if (tab) {
+                newGame(world, model, tab);
+            }
+        })),
+        fc.tuple(index, fc.array(line, { maxLength: 30 })).map(([i, texts]) =>
+            step('go on from a transcript', always, async (model, world) => {
+                const tab = withTab(world, i);
+                if (tab) {
+                    newGame(world, model, tab);
+                    send(world, model, tab, texts);
+                }
+            })(i, texts),
+        ),
+        fc.boolean().map(step('deploy', always, async (model, world, sameStory) => {
+            const version = `v${world.builds.length}`;
+            const identity = sameStory ? world.newest.identity : `story-${world.builds.length}`;
+            world.builds.push({ version, identity });
+            world.keptBuilds.add(version);
+        })),
+        fc.constant(null).map(step('tidy', always, async (model, world) => {
+            const named = world.keptFor().builds(world.newest.version);
+            if (named === null) {
+                return; // a page that cannot read the games kept lets no build go
+            }
+            const live = world.alive().map((tab) => tab.build.version); // the worker keeps the builds that windows play
+            world.keptBuilds = new Set([world.newest.version, ...named, ...live]);
+            world.squeezed = named.length === OLDER_BUILDS;
+        })),
+        fc.constantFrom('full', 'refused', 'roomy', 'roomy').map(step('storage', always, async (model, world, how) => {
+            world.local.refused = how === 'refused';
+            world.local.room = how === 'full' ? world.local.items.size === 0 ? 0 : usedBy(world.local) : Infinity;
+        })),
+        fc.integer({ min: 1, max: 10 }).map(step('another day', always, async (model, world, days) => {
+            world.now += days * DAY;
+            if (days >= 7 && world.alive().length === 0) {
+                world.local.items.clear(); // Safari: a week without a visit
+                world.wiped = true;
+                model.games.clear();
+            }
+        })),
+    ];
+}
+
+function usedBy(storage) {
+    let used = 0;
+    for (const [key, value] of storage.items) {
+        used += key.length + value.length;
+    }
+    return used;
+}
+
+test('the kept games keep their rules through random tabs, builds, days and storage', { skip: fc === null && 'fast-check is missing (cmake --workflow --preset web installs it)' }, async () => {
+    const seed = Number(env.GRIMSTEP_MODEL_SEED ?? 20261214);
+    const numRuns = Number(env.GRIMSTEP_MODEL_RUNS ?? 300);
+    const path = env.GRIMSTEP_MODEL_PATH; // replays one run: the path a failure gives
+    try {
+        await fc.assert(
+            fc.asyncProperty(fc.commands(commands(), { maxCommands: 80, size: 'max' }), (steps) =>
+                fc.asyncModelRun(() => ({ model: newModel(), real: new World() }), steps),
+            ),
+            { seed, numRuns, path },
+        );
+    } catch (error) {
+        const failed = /path: "([^"]*)"/.exec(error.message)?.[1];
+        error.message += `\n${error.cause?.message ?? ''}\nReplay with GRIMSTEP_MODEL_SEED=${seed} GRIMSTEP_MODEL_PATH=${failed}`;
+        throw error;
+    }
+});
