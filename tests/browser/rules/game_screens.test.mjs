@@ -71,16 +71,20 @@ class FakePage {
     }
 }
 
-/** What the game asks of its kept record: the lines it took, and where it was each time it waited. */
+/** What the game asks of its kept record: the lines given, where it was each time it waited, and its farewell. */
 class FakeKept {
     lines = [];
     checks = [];
     dropped = 0;
+    finished = 0;
     add(line) {
         this.lines.push(line);
     }
-    noteShown(shown, where) {
-        this.checks.push({ lines: this.lines.length, shown, where: where() });
+    noteShown(shown, taken, where) {
+        this.checks.push({ lines: taken, shown, where: where() });
+    }
+    finish() {
+        ++this.finished;
     }
     drop() {
         ++this.dropped;
@@ -255,13 +259,14 @@ test('a game thrown away as its module reads takes, keeps and shows nothing more
             await settled();
         }
         const before = { shown: transcript.shown.length, checks: kept.checks.length, states: page.states.length };
-        game.give('send', '1');
+        game.give('send', '1'); // kept as it is given, as every line the page takes
         game.throwAway();
+        assert.equal(game.give('send', '2'), false, `${when}: a line given once it is thrown away is refused`);
         if (when === 'loading') {
             start();
         }
         await settled();
-        assert.deepEqual(kept.lines, [], `${when}: nothing kept, as the next game keeps its own`);
+        assert.deepEqual(kept.lines, [send('1')], `${when}: nothing kept once it is thrown away`);
         assert.equal(kept.checks.length, before.checks, `${when}: nor where it is`);
         assert.equal(page.states.length, before.states, `${when}: the page's state is the next game's`);
         assert.equal(transcript.shown.length, before.shown, `${when}: nothing shown`);
