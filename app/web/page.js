@@ -11,9 +11,10 @@ import { loadGameModule, MixedBuilds, startGameModule } from './game_module.js';
 import { KeptGame } from './kept_game.js';
 import { fitPicturesAtEveryWidth } from './pictures.js';
 import { echoOf, lineKeyAction } from './replies.js';
-import { offerTheTranscript } from './save_transcript.js';
+import { offerTheTranscript, offerToGoOnFrom } from './save_transcript.js';
 import { wireSettings } from './settings.js';
 import { Transcript } from './transcript.js';
+import { replayTranscript } from './transcript_file.js';
 import { buildFolder, keepTheSite, siteScope, takeNewBuild } from './updates.js';
 import { SITE_VERSION } from './version.js';
 import { View } from './view.js';
@@ -56,7 +57,7 @@ const keptGame = new KeptGame({
     persist: () => whereAllowed(() => navigator.storage.persist())?.catch(() => {}),
 });
 let game = null;
-fitPicturesAtEveryWidth(byId('transcript'));
+fitPicturesAtEveryWidth(byId('transcript'), byId('notice')); // as wide as the transcript
 wireSettings(byId('tools'), byId('transcript'));
 
 /**
@@ -239,6 +240,24 @@ view.line.addEventListener('keydown', (event) => {
 });
 view.again.addEventListener('click', () => play());
 offerTheTranscript(() => game?.consoleCopy.bytes ?? null);
+// A transcript that a fresh game shows exactly becomes the tab's game, kept as a reload keeps it;
+// any other leaves the game played as it was. The offer to go on, once answered, starts a game of
+// its own: it is answered first.
+offerToGoOnFrom(async (bytes) => {
+    if (offer.open) {
+        return 'Answer "Welcome back!" first: then the game can go on from the transcript.';
+    }
+    const module = await loadGameModule();
+    const found = await replayTranscript(bytes, (side) => startGameModule(module, side));
+    if (found.lines === undefined) {
+        return found.refused;
+    }
+    keptGame.drop();
+    keptGame.keep(null, { identity: module.identity, build: SITE_VERSION });
+    found.lines.forEach((line) => keptGame.add(line));
+    play({ module, replay: found, keptBy: FOR_THIS_TAB, handingOver: true });
+    return 'The game goes on from the transcript, where it was saved.';
+});
 
 // A player with a keyboard where the line did not take the focus at load: the first key typed
 // takes it there, and types in it. A focused control keeps the focus.

@@ -17,13 +17,18 @@ export function fitPictures(within) {
     }
 }
 
-/** Fits the pictures in `element` again whenever its width changes; it grows taller with every screen. */
-export function fitPicturesAtEveryWidth(element) {
+/**
+ * Fits the pictures in `element` again whenever its width changes, as `ruler` measures it: as wide,
+ * and no taller for the pictures. A fit changes the height of what holds them: watched there, that
+ * is one more change to report in the same frame, which WebKit reports as an error instead (a
+ * transcript gone back to at once from a file, its scrollbar come with it, did so).
+ */
+export function fitPicturesAtEveryWidth(element, ruler) {
     let fittedWidth = 0;
     new ResizeObserver(([{ contentRect }]) => {
         if (contentRect.width !== fittedWidth) {
             fittedWidth = contentRect.width;
             fitPictures(element);
         }
-    }).observe(element);
+    }).observe(ruler);
 }

@@ -2,6 +2,8 @@
 // file for the player to keep, made here, so that it works offline too. Where the page may not
 // start a download (a sandboxed frame that does not allow them) it says so, and offers the text
 // to copy instead; where it cannot tell (a frame of another page it cannot see into), it does both.
+// "Go on from a transcript" takes such a file back, chosen or pasted, here or on another device.
+import { LARGEST_TRANSCRIPT, TOO_BIG } from './transcript_file.js';
 
 export const TRANSCRIPT_FILE = 'grimstep-transcript.txt';
 export const TRANSCRIPT_TYPE = 'text/plain;charset=utf-8';
@@ -93,5 +95,43 @@ export function offerTheTranscript(played) {
         copying.hidden = true;
         say('');
         save.focus();
+    });
+}
+
+/**
+ * Wires "Go on from a transcript": a button that shows and hides its panel (Escape inside closes
+ * it), where a file chosen, or text pasted and sent, goes to `goOn(bytes)`, which resolves to what
+ * the bar's status says: that the game goes on from it (and the focus with it), or why not, the
+ * game played kept as it was and the focus left where it is.
+ */
+export function offerToGoOnFrom(goOn) {
+    const ids = ['tools', 'tools-said', 'go-on-from', 'go-on-from-panel', 'transcript-file', 'transcript-pasted', 'go-on-from-text'];
+    const [tools, said, button, panel, file, pasted, fromText] = ids.map((id) => document.getElementById(id));
+    const show = (shown) => {
+        panel.hidden = !shown;
+        button.setAttribute('aria-expanded', String(shown));
+    };
+    const take = async (words) => {
+        said.textContent = 'Reading the transcript…';
+        try {
+            said.textContent = await words();
+        } catch (error) {
+            said.textContent = `That transcript could not be read here (${error.message}).`;
+        }
+    };
+    button.addEventListener('click', () => show(panel.hidden));
+    file.addEventListener('change', () => {
+        const [chosen] = file.files;
+        if (chosen !== undefined) {
+            take(async () => (chosen.size > LARGEST_TRANSCRIPT ? TOO_BIG : goOn(new Uint8Array(await chosen.arrayBuffer()))));
+        }
+    });
+    fromText.addEventListener('click', () => take(() => goOn(new TextEncoder().encode(pasted.value))));
+    tools.addEventListener('keydown', (event) => {
+        if (event.key === 'Escape' && !panel.hidden && !event.defaultPrevented) {
+            event.preventDefault();
+            show(false);
+            button.focus();
+        }
     });
 }

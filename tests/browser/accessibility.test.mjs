@@ -45,12 +45,15 @@ async function violations(page) {
 }
 
 for (const [name, options] of [['a phone of 360 by 740', PHONES['360 by 740']], ['a desktop', DESKTOP]]) {
-    test(`axe-core finds nothing on ${name}: the first screen, a picture, the question before a new game, the offer to go on, the farewell`, async () => {
+    test(`axe-core finds nothing on ${name}: the first screen, a picture, going on from a transcript, the question before a new game, the offer to go on, the farewell`, async () => {
         let session = await browsers.newSession(options);
         assert.deepEqual(await violations(session.page), [], 'the first screen');
         await session.sendLine('1 1'); // the title screen, with its banner
         assert.equal(await session.page.locator('.newest .picture').count(), 1, 'the title screen shows a picture');
         assert.deepEqual(await violations(session.page), [], 'a picture');
+        await session.choose('#go-on-from');
+        assert.deepEqual(await violations(session.page), [], 'the controls to go on from a transcript');
+        await session.choose('#go-on-from');
         await session.choose('#new-game');
         assert.deepEqual(await violations(session.page), [], 'the question before a new game');
         await session.choose('#keep-playing');

@@ -15,8 +15,14 @@
 // windows would open their own download prompts) have the file as the page hands it to the
 // browser: the blob behind the link it clicks, the download itself stopped. Every reply file plays
 // in Chromium; one in Firefox and WebKit.
+//
+// "Go on from a transcript" takes such a file back, by keyboard, after a new game: the game goes on
+// at the screen it was saved at, saves the same file again, plays on and keeps through a reload; a
+// changed file is refused, saying so, the game being played left as it was; pasted text goes on too.
 import assert from 'node:assert/strict';
-import { readdir, readFile } from 'node:fs/promises';
+import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { ChromiumTab } from './engines/chromium.mjs';
@@ -296,5 +302,180 @@ if (ENGINE === 'chromium') {
         assert.equal(await inFrame(() => navigator.clipboard.readText()), wanted, 'the clipboard holds it');
         assert.equal(downloads, 0, 'nothing was downloaded');
         assert.deepEqual(tab.problems, [], 'the page had problems');
+    });
+}
+
+/**
+ * Saves mid-game as a player with a keyboard does: the focus goes from the typed line to the
+ * button first (WebKit scrolls the focused line back into view, away from a button only clicked).
+ */
+async function saveMidGame(session) {
+    await session.tab.focus('#save-transcript');
+    return save(session);
+}
+
+/** The file of `text` (a character per byte) on disk, as a file input takes it. */
+async function onDisk(t, text) {
+    const folder = await mkdtemp(join(tmpdir(), 'grimstep-transcript-'));
+    t.after(() => rm(folder, { recursive: true, force: true }));
+    const path = join(folder, FILE.name);
+    await writeFile(path, Buffer.from(text, 'latin1'));
+    return path;
+}
+
+/** What the tools' status says once it says something new, after "Reading the transcript…". */
+async function toolsSay(session, before) {
+    return session.tab.waitFor(
+        (said) => {
+            const now = document.getElementById('tools-said').textContent;
+            return now !== said && !now.startsWith('Reading') && now;
+        },
+        before,
+    );
+}
+
+/**
+ * "Go on from a transcript" by keyboard, or by touch in a tab with a touch screen: its button
+ * opens the panel, and the file at `path` is chosen (or, where `pasted`, the text is pasted and its
+ * button pressed). Returns what the status says, and which element has the focus then.
+ */
+async function goOnFrom(session, { path, pasted }) {
+    const { tab } = session;
+    const before = await tab.evaluate(() => document.getElementById('tools-said').textContent);
+    const press = async (selector) => {
+        if (tab.hasTouch) {
+            await tab.tap(selector);
+        } else {
+            await tab.focus(selector);
+            await tab.press('Enter');
+        }
+    };
+    if (await tab.evaluate(() => document.getElementById('go-on-from-panel').hidden)) {
+        await press('#go-on-from');
+        await tab.waitFor(() => !document.getElementById('go-on-from-panel').hidden);
+    }
+    if (pasted === undefined) {
+        await tab.focus('#transcript-file'); // as Tab takes a player there, to open the file dialog
+        await tab.setFile('#transcript-file', path);
+    } else {
+        await tab.focus('#transcript-pasted');
+        await tab.insertText(pasted);
+        await press('#go-on-from-text');
+    }
+    const said = await toolsSay(session, before);
+    return { said, focused: await tab.evaluate(() => document.activeElement?.id ?? null) };
+}
+
+/** What the page holds of the game played: its screens, its number, its state, what the tab keeps. */
+function gamePlayed(session) {
+    return session.tab.evaluate(() => ({
+        screens: Array.from(document.querySelectorAll('#transcript .screen'), (screen) => screen.textContent),
+        game: document.body.dataset.game,
+        state: document.body.dataset.state,
+        kept: Object.entries(sessionStorage),
+    }));
+}
+
+test('a transcript saved mid-game goes on after a new game, saves the same file, plays on and keeps through a reload', async (t) => {
+    const steps = await stepsOf('best_route_to_the_credits');
+    const session = await browsers.newSession();
+    const played = await Played.begin(session, 'best_route_to_the_credits');
+    await playSteps(played, steps.slice(0, 4));
+    const file = await saveMidGame(session);
+    assertSaved(file, played.transcript, 'mid-game');
+
+    await session.choose('#new-game');
+    await session.choose('#start-afresh');
+    await session.newGame();
+    const { said, focused } = await goOnFrom(session, { path: await onDisk(t, file) });
+    assert.match(said, /goes on from the transcript/);
+    await session.newGame();
+    assert.equal(await session.shownSince(), played.shown, 'the game went on at the screen it was saved at');
+    assert.equal(focused, 'line', 'the focus went to the game');
+    assertSaved(await saveMidGame(session), file, 'saved again at once');
+
+    await playSteps(played, steps.slice(4, 6));
+    await session.reload();
+    assert.equal(await session.shownSince(), played.shown, 'a reload keeps the game that went on');
+    await playSteps(played, steps.slice(6));
+    assert.equal(played.shown, played.expected, 'it plays on to its end');
+    assertSaved(await saveMidGame(session), played.transcript, 'at the farewell');
+    await session.close();
+});
+
+test('a changed transcript is refused, saying so, and the game being played goes on as it was', async (t) => {
+    const session = await browsers.newSession();
+    const played = await Played.begin(session, 'best_route_to_the_credits');
+    await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(0, 3));
+    const file = await saveMidGame(session);
+    const playing = await gamePlayed(session);
+    const doctored = file.replace('FRIDAY', 'MONDAY');
+    assert.notEqual(doctored, file);
+    const { said, focused } = await goOnFrom(session, { path: await onDisk(t, doctored) });
+    assert.match(said, /not a transcript of this game from its line \d+ on/);
+    assert.match(said, /The game you are playing goes on as it was/);
+    assert.equal(focused, 'transcript-file', 'the focus stays where the file was chosen');
+    assert.deepEqual(await gamePlayed(session), playing, 'the game played is as it was');
+    assert.equal(await session.tab.evaluate(() => document.getElementById('tools-said').getAttribute('role')), 'status');
+    await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(3, 5));
+    assertSaved(await saveMidGame(session), played.transcript, 'the game played on');
+    await session.close();
+});
+
+test('pasted, the transcript goes on as the file does (on a phone in Chromium, by touch)', async () => {
+    const session = await browsers.newSession(ENGINE === 'chromium' ? PHONES['360 by 740'] : undefined);
+    const played = await Played.begin(session, 'several_numbers_on_a_line');
+    await playSteps(played, (await stepsOf('several_numbers_on_a_line')).slice(0, 2));
+    const file = await saveMidGame(session);
+    await session.choose('#new-game');
+    await session.choose('#start-afresh');
+    await session.newGame();
+    const { said } = await goOnFrom(session, { pasted: Buffer.from(file, 'latin1').toString('utf8') });
+    assert.match(said, /goes on from the transcript/);
+    await session.newGame();
+    assert.equal(await session.shownSince(), played.shown);
+    const focused = await session.tab.evaluate(() => document.activeElement?.closest('#choices, #reply')?.id ?? null);
+    assert.equal(focused, session.tab.hasTouch ? 'choices' : 'reply', 'the focus went to the game: an option on a touch screen');
+    assertSaved(await saveMidGame(session), file, 'saved again');
+    await session.close();
+});
+
+test('while the page offers to go on with the last visit’s game, a transcript waits for that answer', async (t) => {
+    const session = await browsers.newSession();
+    const played = await Played.begin(session, 'best_route_to_the_credits');
+    await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(0, 2));
+    const path = await onDisk(t, await saveMidGame(session));
+    const later = await session.anotherDay();
+    const offered = await later.offer();
+    assert.notEqual(offered, null, 'the page offers to go on');
+    const { said } = await goOnFrom(later, { path });
+    assert.match(said, /Answer "Welcome back!" first/);
+    assert.notEqual(await later.offer(), null, 'the offer stays open');
+    await later.choose('#go-on');
+    await later.waitForState('reading');
+    assert.equal(await later.shownSince(), played.shown, 'the offer went on with its game');
+    await later.close();
+    await session.close();
+});
+
+if (ENGINE === 'chromium') {
+    test('after one visit, with the server stopped, a transcript goes on all the same', async (t) => {
+        const browser = await openBrowser(t);
+        const session = await browser.newSession();
+        await session.page.evaluate(() => navigator.serviceWorker.ready.then(() => caches.keys()));
+        await browser.stopSite();
+        await session.reload();
+        session.problems.length = 0; // a reload that asks the stopped server whether the worker changed fails
+        const played = await Played.begin(session, 'best_route_to_the_credits');
+        await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(0, 2));
+        const file = await saveMidGame(session);
+        await session.choose('#new-game');
+        await session.choose('#start-afresh');
+        await session.newGame();
+        const { said } = await goOnFrom(session, { path: await onDisk(t, file) });
+        assert.match(said, /goes on from the transcript/);
+        await session.newGame();
+        assert.equal(await session.shownSince(), played.shown, 'offline, the game went on');
+        await session.close();
     });
 }

@@ -156,6 +156,11 @@ export class ChromiumTab {
         return this.raw.keyboard.press(key);
     }
 
+    /** Chooses the file at `path` in the file input `selector`, as its dialog would. */
+    setFile(selector, path) {
+        return this.raw.setInputFiles(selector, path);
+    }
+
     click(selector, index = 0) {
         return this.raw.locator(selector).nth(index).click({ timeout: WAIT_MS });
     }

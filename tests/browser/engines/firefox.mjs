@@ -258,6 +258,16 @@ class FirefoxTab {
         return point;
     }
 
+    /** Chooses the file at `path` in the file input `selector`, as its dialog would (BiDi's input.setFiles). */
+    async setFile(selector, path) {
+        const input = await this.raw.$(selector);
+        try {
+            await input.uploadFile(path);
+        } finally {
+            await input.dispose();
+        }
+    }
+
     async click(selector, index = 0) {
         const { x, y } = await this.pointAt(selector, index);
         await this.raw.mouse.click(x, y);

@@ -259,6 +259,13 @@ class WebKitTab {
         await this.webdriver.perform([{ type: 'key', id: 'keyboard', actions: keyActions(chordValues(key)) }]);
     }
 
+    /** Chooses the file at `path` in the file input `selector`: classic WebDriver types its path into it. */
+    async setFile(selector, path) {
+        const found = await this.webdriver.command('POST', '/element', { using: 'css selector', value: selector });
+        const [element] = Object.values(found);
+        await this.webdriver.command('POST', `/element/${element}/value`, { text: path });
+    }
+
     async click(selector, index = 0) {
         const point = await this.evaluate(settledPoint, { selector, index });
         if (point.error) {
