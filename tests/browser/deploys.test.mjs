@@ -415,9 +415,9 @@ test('a tab that loads as another tab takes a new build over plays one build, re
 
     // Tab a loads again, and one of its files comes late: the first build's worker has it no more,
     // and the host keeps it waiting, while tab b asks the new build to take over.
-    const url = `${browser.url}view.js`;
+    const url = `${browser.url}page.js`;
     await a.tab.evaluate(([name, file]) => caches.open(name).then((cache) => cache.delete(file)), [cacheName(browser.url, builds.first.version), url]);
-    const late = browser.host.hold('view.js');
+    const late = browser.host.hold('page.js');
     await a.tab.evaluate(() => setTimeout(() => location.reload()));
     const { release } = await Promise.race([late, waitedFor('the late file to be asked for')]);
     // Firefox lets the old worker answer what it holds before the new one takes over (the late file
