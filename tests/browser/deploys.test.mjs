@@ -93,26 +93,32 @@ async function assertKeeps(session, url, build, others = {}) {
 }
 
 /**
+ * The origin's caches whose names begin with `among`, sorted, once they are `expected` or
+ * WAIT_MS has passed. Waited for in the page: a wait whose test is a promise would pass at once in
+ * some engines.
+ */
+function cachesBecome(session, expected, among = '') {
+    return session.tab.evaluate(
+        async ([expected, among, waitMs]) => {
+            const until = performance.now() + waitMs;
+            const names = async () => (await caches.keys()).filter((name) => name.startsWith(among)).sort();
+            let now = await names();
+            while (JSON.stringify(now) !== JSON.stringify(expected) && performance.now() < until) {
+                await new Promise((resolve) => setTimeout(resolve, 50));
+                now = await names();
+            }
+            return now;
+        },
+        [[...expected].sort(), among, WAIT_MS],
+    );
+}
+
+/**
  * Waits until the origin's caches for the site at `url` are the one of `build` alone: the page
  * of the newest build asks its worker to let the older go once it is the site's only window.
  */
 async function tidied(session, url, build) {
-    // Waited for in the page: a wait whose test is a promise would pass at once in some engines.
-    const tidy = await session.tab.evaluate(
-        async ([scope, name, waitMs]) => {
-            const until = performance.now() + waitMs;
-            let names = [];
-            while (performance.now() < until) {
-                names = (await caches.keys()).filter((kept) => kept.startsWith(scope));
-                if (names.length === 1 && names[0] === name) {
-                    return names;
-                }
-                await new Promise((resolve) => setTimeout(resolve, 50));
-            }
-            return names;
-        },
-        [cacheName(url, ''), cacheName(url, builds[build].version), WAIT_MS],
-    );
+    const tidy = await cachesBecome(session, [cacheName(url, builds[build].version)], cacheName(url, ''));
     assert.deepEqual(tidy, [cacheName(url, builds[build].version)], `the ${build} build's cache alone, in ${WAIT_MS} ms`);
 }
 
@@ -462,20 +468,7 @@ test('the newest build lets older builds go but those that kept games name, the 
         (await navigator.serviceWorker.ready).active.postMessage({ tidy: SITE_VERSION, keep });
     }, ['older1', 'older2', 'older4', 'older5', 'older6']);
     const kept = [own, elsewhere, older[1], older[3], older[4]].sort();
-    // Until the caches are those expected, or a while has passed (a predicate that awaits is no
-    // predicate to every driver's wait: the page waits itself).
-    const names = await session.tab.evaluate(
-        async ([expected, waitMs]) => {
-            const until = performance.now() + waitMs;
-            let names = (await caches.keys()).sort();
-            while (JSON.stringify(names) !== JSON.stringify(expected) && performance.now() < until) {
-                await new Promise((resolve) => setTimeout(resolve, 50));
-                names = (await caches.keys()).sort();
-            }
-            return names;
-        },
-        [kept, WAIT_MS],
-    );
+    const names = await cachesBecome(session, kept);
     assert.deepEqual(names, kept);
     await session.close();
 });

@@ -3,7 +3,8 @@
 import { createRequire } from 'node:module';
 import { env } from 'node:process';
 
-import { copySession, reportRefusals } from './in_page.mjs';
+import { seenInAnotherTab } from './another_tab.mjs';
+import { reportRefusals } from './in_page.mjs';
 import { watchPage } from './page_watch.mjs';
 import { ownFolder, START_MS } from './processes.mjs';
 import { WAIT_MS, waitedInVain } from './timeouts.mjs';
@@ -189,12 +190,7 @@ export class ChromiumTab {
     async inAnotherTab(url, fn, arg, { session = null } = {}) {
         const beside = await ChromiumTab.open(await this.raw.context().newPage(), { onlyFrom: this.onlyFrom });
         try {
-            await beside.goto(url);
-            if (session !== null) {
-                await beside.evaluate(copySession, session);
-                await beside.reload();
-            }
-            return await beside.waitFor(fn, arg);
+            return await seenInAnotherTab(beside, url, fn, arg, session);
         } finally {
             await beside.raw.close();
             this.problems.push(...beside.problems);

@@ -9,7 +9,8 @@ import { join } from 'node:path';
 import { env } from 'node:process';
 
 import { keyActions, chordValues, X_ONLY } from './keys.mjs';
-import { copySession, reportRefusals, settledPoint } from './in_page.mjs';
+import { seenInAnotherTab } from './another_tab.mjs';
+import { reportRefusals, settledPoint } from './in_page.mjs';
 import { watchPage } from './page_watch.mjs';
 import { focusTabWindow, ownFolder, pressXKey, startDisplay, START_MS, stopGroup, within } from './processes.mjs';
 import { WAIT_MS, waitedInVain } from './timeouts.mjs';
@@ -295,12 +296,7 @@ class FirefoxTab {
         const { userContext, ...options } = this.options;
         const beside = await FirefoxTab.open(userContext, this.raw.viewport(), { ...options, ownContext: false });
         try {
-            await beside.goto(url);
-            if (session !== null) {
-                await beside.evaluate(copySession, session);
-                await beside.reload();
-            }
-            return await beside.waitFor(fn, arg);
+            return await seenInAnotherTab(beside, url, fn, arg, session);
         } finally {
             await beside.close();
             this.problems.push(...beside.problems);

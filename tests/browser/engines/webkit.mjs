@@ -14,7 +14,8 @@ import { readdir, mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
 import { chordValues, keyActions, X_ONLY } from './keys.mjs';
-import { copySession, settledPoint, watchProblems } from './in_page.mjs';
+import { seenInAnotherTab } from './another_tab.mjs';
+import { settledPoint, watchProblems } from './in_page.mjs';
 import {
     delay,
     endsWithin,
@@ -307,12 +308,7 @@ class WebKitTab {
         const { handle } = await this.webdriver.command('POST', '/window/new', { type: 'window' });
         await this.webdriver.command('POST', '/window', { handle });
         try {
-            await this.goto(url);
-            if (session !== null) {
-                await this.evaluate(copySession, session);
-                await this.reload();
-            }
-            return await this.waitFor(fn, arg);
+            return await seenInAnotherTab(this, url, fn, arg, session);
         } finally {
             await this.webdriver.command('DELETE', '/window');
             await this.webdriver.command('POST', '/window', { handle: here });
