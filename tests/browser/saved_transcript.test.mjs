@@ -236,16 +236,25 @@ test('after a reload the lines kept are echoed in place, and the game saves on t
     await session.close();
 });
 
+/**
+ * A Chromium tab that visited the site once, reloaded with the server stopped, and played two
+ * steps of the best route offline: { session, played }.
+ */
+async function playedOffline(t) {
+    const browser = await openBrowser(t);
+    const session = await browser.newSession();
+    await session.page.evaluate(() => navigator.serviceWorker.ready.then(() => caches.keys()));
+    await browser.stopSite();
+    await session.reload();
+    session.problems.length = 0; // a reload that asks the stopped server whether the worker changed fails
+    const played = await Played.begin(session, 'best_route_to_the_credits');
+    await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(0, 2));
+    return { session, played };
+}
+
 if (ENGINE === 'chromium') {
     test('after one visit, with the server stopped, the transcript saves all the same', async (t) => {
-        const browser = await openBrowser(t);
-        const session = await browser.newSession();
-        await session.page.evaluate(() => navigator.serviceWorker.ready.then(() => caches.keys()));
-        await browser.stopSite();
-        await session.reload();
-        session.problems.length = 0; // a reload that asks the stopped server whether the worker changed fails
-        const played = await Played.begin(session, 'best_route_to_the_credits');
-        await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(0, 2));
+        const { session, played } = await playedOffline(t);
         assertSaved(await save(session), played.transcript, 'offline');
         await session.close();
     });
@@ -460,14 +469,7 @@ test('while the page offers to go on with the last visit’s game, a transcript 
 
 if (ENGINE === 'chromium') {
     test('after one visit, with the server stopped, a transcript goes on all the same', async (t) => {
-        const browser = await openBrowser(t);
-        const session = await browser.newSession();
-        await session.page.evaluate(() => navigator.serviceWorker.ready.then(() => caches.keys()));
-        await browser.stopSite();
-        await session.reload();
-        session.problems.length = 0; // a reload that asks the stopped server whether the worker changed fails
-        const played = await Played.begin(session, 'best_route_to_the_credits');
-        await playSteps(played, (await stepsOf('best_route_to_the_credits')).slice(0, 2));
+        const { session, played } = await playedOffline(t);
         const file = await saveMidGame(session);
         await session.choose('#new-game');
         await session.choose('#start-afresh');
