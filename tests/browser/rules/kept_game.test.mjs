@@ -1,8 +1,10 @@
 // The kept games in storage: each game under the site's scope and its id, its lines in entries so
 // that a line costs the same to keep however long the game; the tab names which game it plays, and
 // holds it with a lock, so that a copied tab or another tab never plays it too; what this build
-// cannot read is left alone; storage full or refused is said once and never stops the game. The
-// rules across tabs, builds and days are held in kept_rules.test.mjs.
+// cannot read is left alone; a full storage makes
+// room by forgetting the oldest games no tab holds, and where none is left, storage full or
+// refused is said once and never stops the game. The rules across tabs, builds and days are held
+// in kept_rules.test.mjs.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -201,4 +203,62 @@ test("a tab's game kept whole before games were kept for the site comes back, an
     const again = await browser.open(session);
     assert.deepEqual(again.found.lines.map(({ text }) => text), ['1', '2', '3']);
     assert.equal(session.getItem('grimstep kept game https://games.example/a/'), null, 'the old way of keeping it gone');
+});
+
+/** How many characters `storage` holds. */
+const used = (storage) => [...storage.items].reduce((sum, [key, value]) => sum + key.length + value.length, 0);
+
+/** The ids of the games `storage` keeps for the site at A. */
+const keptIds = (storage) =>
+    [...storage.items.keys()].map((key) => key.slice(keptGameKey(A).length)).filter((id) => /^[0-9a-f]+$/.test(id));
+
+test('a full storage forgets the oldest games that no tab holds, one at a time, to keep every line of the game played, in order; only where none can go is the loss said', async () => {
+    const browser = aBrowser();
+    const long = (text) => text.repeat(60);
+    const held = played(await browser.open(), [long('h')]); // the oldest, its tab open
+    const [older, newer] = [await browser.open(), await browser.open()];
+    played(older, [long('o')]).close();
+    played(newer, [long('n')]).close();
+    const said = [];
+    const playing = played(await browser.open(new FakeStorage(), A, said), ['1']);
+    browser.site.room = used(browser.site);
+    const sent = ['1'];
+    const goneAfter = [];
+    while (said.length === 0 && sent.length < 100) {
+        const burst = [`${sent.length}`, `${sent.length + 1}`];
+        sent.push(...burst);
+        const adding = burst.map((text) => playing.add(line(text))); // sent faster than locks are taken
+        await Promise.all(adding);
+        goneAfter.push([older.id, newer.id].filter((id) => !keptIds(browser.site).includes(id)));
+        if (said.length === 0) {
+            const head = JSON.parse(browser.site.getItem(keptGameKey(A) + playing.id));
+            assert.equal(head.lines, sent.length, 'every line sent is kept while older games can go');
+        }
+    }
+    assert.deepEqual(said, ['lost'], 'said once, where no game is left to go');
+    const steps = [...new Set(goneAfter.map((gone) => gone.join(' ')))];
+    assert.deepEqual(steps, [older.id, `${older.id} ${newer.id}`], 'the oldest first, one at a time');
+    assert.ok(keptIds(browser.site).includes(held.id), 'a game another tab holds stays');
+    playing.close();
+    browser.site.room = Infinity;
+    const kept = (await browser.open(playing.session)).found.lines.map(({ text }) => text);
+    assert.deepEqual(kept, sent.slice(0, kept.length), 'what was kept is the game’s first lines, in order');
+    assert.ok(kept.length > 1);
+});
+
+test('where the browser has no locks, a full storage forgets every other game, never the one played', async () => {
+    const site = new FakeStorage();
+    const said = [];
+    const onLost = () => said.push('lost');
+    const open = (session) => new KeptGame({ tab: session, site, locks: null, scope: A, clock: () => site.written, onLost }).open();
+    const other = played(await open(new FakeStorage()), ['2'.repeat(200)]);
+    const session = new FakeStorage();
+    const playing = played(await open(session), ['1']);
+    site.room = used(site);
+    for (let count = 0; said.length === 0; ++count) {
+        await playing.add(line('1'.repeat(30)));
+    }
+    assert.deepEqual(keptIds(site), [playing.id], `the other game went (${other.id}), the one played stays`);
+    const back = await open(session);
+    assert.equal(back.found.lines.length, playing.length - 1, 'every line kept but the one that found no room');
 });
