@@ -19,8 +19,8 @@ export const keptGameKey = (scope) => `grimstep kept game ${scope} `;
 /** Where the tab keeps which game it plays. */
 const tabKey = (scope) => `grimstep tab ${scope}`;
 
-/** Where the tab kept its whole game before games were kept for the site (the key without the id). */
-const oldTabKey = (scope) => keptGameKey(scope).trimEnd();
+/** Where the tab kept its whole game, and the site its newest, before games were kept each apart (no id). */
+const oldKey = (scope) => keptGameKey(scope).trimEnd();
 
 const isId = (id) => /^[0-9a-f]+$/.test(id);
 
@@ -103,21 +103,33 @@ export class KeptGame {
     }
 
     /**
-     * Finds the tab's own game where no other tab holds it (a copied tab's is the other's),
-     * waiting `waitMs` at most for the tab's page before this one to let it go; forgets the games
-     * kept_rules.js says to.
+     * Takes over the games that builds before this one kept whole; finds the tab's own game where
+     * no other tab holds it (a copied tab's is the other's), waiting `waitMs` at most for the tab's
+     * page before this one to let it go; forgets the games kept_rules.js says to.
      */
     async open(waitMs = 0) {
+        const old = oldKey(this.#scope);
+        const theirs = oldGame({ ...read(this.#site, old), build: '' });
+        if (theirs) {
+            // the site's newest game as builds before this one kept it: one of the site's games from
+            // now on, its old entry gone once it is kept so (else taken at another visit)
+            const { id, lines, ...head } = theirs;
+            try {
+                store(this.#site, keptGameKey(this.#scope) + (isId(id) ? id : newGameId()), head, lines);
+                this.#site.removeItem(old);
+            } catch {
+                // full: it is left as it was
+            }
+        }
         const id = read(this.#tab, tabKey(this.#scope));
         const head = this.#heads()?.find((game) => game.id === id);
-        const old = id === null && read(this.#tab, oldTabKey(this.#scope));
-        if (old?.lines?.every?.(isLine) && isHead({ ...old, lines: old.lines.length, where: '', at: 0, over: false })) {
-            // a game that the tab played before this build: here, it is one of the site's from now on
-            this.found = { ...old, id: newGameId(), where: '', at: this.#clock(), over: false, old: true };
-            this.#holding = hold(this.#locks, this.#lockName(this.found.id));
-        } else if (head) {
-            const release = await hold(this.#locks, this.#lockName(id), waitMs);
-            this.found = release && this.#withLines(head);
+        // or the tab's game as builds before this one kept it: one of the site's from now on, under
+        // its id, which its copy on the site has too (one game, not two)
+        const mine = id === null && oldGame(read(this.#tab, old));
+        const held = mine ? (isId(mine.id) ? mine.id : newGameId()) : head && id;
+        if (held) {
+            const release = await hold(this.#locks, this.#lockName(held), waitMs);
+            this.found = release && (mine ? { ...mine, id: held, at: this.#clock(), old: true } : this.#withLines(head));
             this.#holding = this.found ? Promise.resolve(release) : null;
             if (release && !this.found) {
                 release();
@@ -174,11 +186,11 @@ export class KeptGame {
         if (game) {
             const { id, lines, old, ...head } = game;
             if (old) {
-                remove(this.#tab, oldTabKey(this.#scope));
+                remove(this.#tab, oldKey(this.#scope));
             }
             this.#id = id;
             this.#lines = [...lines];
-            this.#written = lines.length;
+            this.#written = old ? 0 : lines.length; // an old game's lines are not kept in entries yet
             this.#head = { ...head, lines: lines.length, build };
             if (game === this.offered) {
                 this.#persist();
@@ -242,7 +254,7 @@ export class KeptGame {
     drop() {
         const id = this.#id ?? this.found?.id ?? this.offered?.id;
         if (this.found?.old) {
-            remove(this.#tab, oldTabKey(this.#scope));
+            remove(this.#tab, oldKey(this.#scope));
         }
         if (id) {
             this.#forget(id);
@@ -341,6 +353,12 @@ export class KeptGame {
             remove(this.#site, `${key} ${entry}`);
         }
     }
+}
+
+/** A game as builds before this one kept it whole, as this build keeps it; null where it cannot be read. */
+function oldGame(kept) {
+    const game = { where: '', ...kept, at: 0, over: false };
+    return kept?.lines?.every?.(isLine) && isHead({ ...game, lines: kept.lines.length }) ? game : null;
 }
 
 /**

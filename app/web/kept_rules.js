@@ -97,11 +97,12 @@ export const toMakeRoom = (games, mine) =>
 /**
  * The builds, besides `newest`, that the games kept were last played in, the newest played first,
  * OLDER_BUILDS at most: the worker keeps their files, for a tab that comes back to such a game.
+ * A game that an older build kept for the site names none ('').
  */
 export function buildsNamed(games, newest) {
     const builds = [];
     for (const { build } of newestFirst(games)) {
-        if (build !== newest && !builds.includes(build)) {
+        if (build && build !== newest && !builds.includes(build)) {
             builds.push(build);
         }
     }

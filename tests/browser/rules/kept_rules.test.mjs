@@ -2,13 +2,14 @@
 // copied, discarded and restored; lines sent, farewells, "New game", a game replaced by another's
 // lines (going on from a transcript); builds deployed, of the same story or another, and tidied by
 // the worker to what the kept games name; storage that fills, is refused, or is wiped after a week
-// without a visit; and another day, on a clock the test holds. Random runs of those, from a fixed
-// seed (GRIMSTEP_MODEL_SEED replays another, GRIMSTEP_MODEL_RUNS runs more), each step checked:
-// no game played in two tabs, no game offered that another tab plays or that reached its farewell,
-// the newest game offered and the newest screen named, every line kept comes back in order, a tab
-// records the build it plays in, a build stays while a kept game names it, what cannot be read is
-// left alone, a line costs the same to keep whatever the game's length, a full storage forgets the
-// oldest games no tab holds to keep the game played, and storage that fails with nothing left to
+// without a visit; the game an older build kept for the site; and another day, on a clock the test
+// holds. Random runs of those, from a fixed seed (GRIMSTEP_MODEL_SEED replays another,
+// GRIMSTEP_MODEL_RUNS runs more), each step checked: no game played in two tabs, no game offered
+// that another tab plays or that reached its farewell, the newest game offered and the newest
+// screen named, every line kept comes back in order, a tab records the build it plays in, a build
+// stays while a kept game names it, what cannot be read is left alone, a line costs the same to
+// keep whatever the game's length, a full storage forgets the oldest games no tab holds to keep the
+// game played, an older build's game is taken over, and storage that fails with nothing left to
 // forget is said once. fast-check comes from the browser tests' packages (GRIMSTEP_NPM_DIR).
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -47,6 +48,7 @@ class World {
     squeezed = false; // whether the last tidy named as many older builds as it keeps
     tabs = [];
     wiped = false;
+    old = null; // the game that a build before games were kept each apart kept for the site, until taken over
 
     constructor() {
         for (const [key, value] of Object.entries(UNREADABLE)) {
@@ -171,6 +173,7 @@ async function load(world, model, tab, goOn) {
     const before = [...model.games.keys()].filter(storedGame);
     tab.kept = await world.keptFor(tab).open(1);
     const { found } = tab.kept;
+    takenOver(world, model);
     const brokenAny = [...model.games.values()].some((game) => game.broken) || world.local.refused;
     if (found) {
         assert.ok(!heldByOthers(world, tab).has(found.id), 'a game another tab plays is not this one’s');
@@ -229,6 +232,23 @@ function newGame(world, model, tab, build = tab.build) {
         model.games.delete(was); // else it could not be forgotten: it is kept as it was
     }
     tab.kept.keep(null, { identity: build.identity, build: build.version });
+}
+
+/**
+ * The game an older build kept for the site is one of the site's once a page opens: its old entry
+ * goes once it is kept as the site's games are, and only where storage is full or refused is it
+ * left for another visit.
+ */
+function takenOver(world, model) {
+    const key = keptGameKey(SCOPE).trimEnd();
+    if (world.old === null || world.local.items.get(key) === JSON.stringify(world.old)) {
+        assert.ok(world.old === null || world.local.refused || world.local.room !== Infinity, 'an older build’s game is taken over');
+        return;
+    }
+    const { id, lines, where } = world.old;
+    assert.ok(storedHeads(world).has(id), 'the old entry goes only once the game is kept the new way');
+    model.games.set(id, { lines: [...lines], over: false, where, at: 0, broken: false });
+    world.old = null;
 }
 
 /** Sends `texts`, each a line, and notes the screen each brings. */
@@ -406,6 +426,17 @@ function steps(index, line) {
             world.local.refused = how === 'refused';
             world.local.room = how === 'full' ? world.local.items.size === 0 ? 0 : usedBy(world.local) : Infinity;
         })),
+        fc.tuple(fc.boolean(), fc.array(line, { minLength: 1, maxLength: 40 }), fc.array(fc.nat(15), { minLength: 16, maxLength: 16 })).map(
+            (args) => step('an older build’s game on a fresh site', always, async (model, world, sameStory, texts, digits) => {
+                if (model.games.size === 0 && storedHeads(world).size === 0) {
+                    const lines = texts.map((text) => ({ how: 'send', text, words: text }));
+                    const identity = sameStory ? world.newest.identity : 'story-before';
+                    const id = digits.map((digit) => digit.toString(16)).join('');
+                    world.old = { id, identity, lines, check: { lines: lines.length, shown: 1 }, where: 'where it was' };
+                    world.local.items.set(keptGameKey(SCOPE).trimEnd(), JSON.stringify(world.old)); // kept before
+                }
+            })(...args),
+        ),
         fc.array(line, { minLength: 1, maxLength: 10 }).map(
             step('a game played in a tab since closed, then storage full', always, async (model, world, texts) => {
                 const tab = new Tab();
@@ -424,6 +455,7 @@ function steps(index, line) {
                 world.local.items.clear(); // Safari: a week without a visit
                 world.wiped = true;
                 model.games.clear();
+                world.old = null;
             }
         })),
     ];
