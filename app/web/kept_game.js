@@ -6,8 +6,9 @@
 // crashes or is discarded: a game held is played nowhere else, and a copied tab gets one of its
 // own. What is kept, offered and forgotten, kept_rules.js decides. Keeping a line costs the same
 // whatever the game's length: its lines go in entries of LINES_PER_ENTRY, and only the newest entry
-// and the game's head are written again.
-import { buildsNamed, isHead, isLine, offerable, toForget, whatToPlay } from './kept_rules.js';
+// and the game's head are written again. Where storage is full, the site's oldest games that no tab
+// holds make room for the game being played.
+import { buildsNamed, isHead, isLine, offerable, toForget, toMakeRoom, whatToPlay } from './kept_rules.js';
 
 /** How many lines one entry of a game holds. */
 const LINES_PER_ENTRY = 16;
@@ -18,8 +19,10 @@ export const keptGameKey = (scope) => `grimstep kept game ${scope} `;
 /** Where the tab keeps which game it plays. */
 const tabKey = (scope) => `grimstep tab ${scope}`;
 
-/** Where the tab kept its whole game before games were kept for the site (the key without the id). */
-const oldTabKey = (scope) => keptGameKey(scope).trimEnd();
+/** Where the tab kept its whole game, and the site its newest, before games were kept each apart (no id). */
+const oldKey = (scope) => keptGameKey(scope).trimEnd();
+
+const isId = (id) => /^[0-9a-f]+$/.test(id);
 
 /** A name for one game, told apart from every other the player begins. */
 const newGameId = () =>
@@ -82,6 +85,7 @@ export class KeptGame {
     #head = null;
     #lines = [];
     #written = 0; // how many lines the storage has
+    #room = null; // while older games make room: what ends once the game is written, or said lost
     #holding = null; // the release of the game's lock, once held
     /** The tab's own game, held, as open found it ({ id, ...head, lines }), or null. */
     found = null;
@@ -99,21 +103,33 @@ export class KeptGame {
     }
 
     /**
-     * Finds the tab's own game where no other tab holds it (a copied tab's is the other's),
-     * waiting `waitMs` at most for the tab's page before this one to let it go; forgets the games
-     * kept_rules.js says to.
+     * Takes over the games that builds before this one kept whole; finds the tab's own game where
+     * no other tab holds it (a copied tab's is the other's), waiting `waitMs` at most for the tab's
+     * page before this one to let it go; forgets the games kept_rules.js says to.
      */
     async open(waitMs = 0) {
+        const old = oldKey(this.#scope);
+        const theirs = oldGame({ ...read(this.#site, old), build: '' });
+        if (theirs) {
+            // the site's newest game as builds before this one kept it: one of the site's games from
+            // now on, its old entry gone once it is kept so (else taken at another visit)
+            const { id, lines, ...head } = theirs;
+            try {
+                store(this.#site, keptGameKey(this.#scope) + (isId(id) ? id : newGameId()), head, lines);
+                this.#site.removeItem(old);
+            } catch {
+                // full: it is left as it was
+            }
+        }
         const id = read(this.#tab, tabKey(this.#scope));
         const head = this.#heads()?.find((game) => game.id === id);
-        const old = id === null && read(this.#tab, oldTabKey(this.#scope));
-        if (old?.lines?.every?.(isLine) && isHead({ ...old, lines: old.lines.length, where: '', at: 0, over: false })) {
-            // a game that the tab played before this build: here, it is one of the site's from now on
-            this.found = { ...old, id: newGameId(), where: '', at: this.#clock(), over: false, old: true };
-            this.#holding = hold(this.#locks, this.#lockName(this.found.id));
-        } else if (head) {
-            const release = await hold(this.#locks, this.#lockName(id), waitMs);
-            this.found = release && this.#withLines(head);
+        // or the tab's game as builds before this one kept it: one of the site's from now on, under
+        // its id, which its copy on the site has too (one game, not two)
+        const mine = id === null && oldGame(read(this.#tab, old));
+        const held = mine ? (isId(mine.id) ? mine.id : newGameId()) : head && id;
+        if (held) {
+            const release = await hold(this.#locks, this.#lockName(held), waitMs);
+            this.found = release && (mine ? { ...mine, id: held, at: this.#clock(), old: true } : this.#withLines(head));
             this.#holding = this.found ? Promise.resolve(release) : null;
             if (release && !this.found) {
                 release();
@@ -160,7 +176,8 @@ export class KeptGame {
 
     /**
      * From now on this keeps `game`, which the tab holds (found or offered), played in `build`
-     * from now on; or, where none, a new game of `identity` (null until its module names it).
+     * from now on (resolving as add does); or, where none, a new game of `identity` (null until
+     * its module names it).
      */
     keep(game, { identity = null, build }) {
         this.#head = { identity: game?.identity ?? identity, build, lines: 0, check: null, where: '', at: 0, over: false };
@@ -169,16 +186,16 @@ export class KeptGame {
         if (game) {
             const { id, lines, old, ...head } = game;
             if (old) {
-                remove(this.#tab, oldTabKey(this.#scope));
+                remove(this.#tab, oldKey(this.#scope));
             }
             this.#id = id;
             this.#lines = [...lines];
-            this.#written = lines.length;
+            this.#written = old ? 0 : lines.length; // an old game's lines are not kept in entries yet
             this.#head = { ...head, lines: lines.length, build };
-            this.#write();
             if (game === this.offered) {
                 this.#persist();
             }
+            return this.#write();
         } else {
             this.#id = newGameId();
             this.#holding = hold(this.#locks, this.#lockName(this.#id));
@@ -201,11 +218,11 @@ export class KeptGame {
         return this.#lines.length;
     }
 
-    /** Keeps one more line, as it is sent. */
+    /** Keeps one more line, as it is sent; where storage is full, resolves once older games made room, or it is lost. */
     add(line) {
         this.#lines.push(line);
         this.#head.at = this.#clock();
-        this.#write();
+        return this.#write();
     }
 
     /**
@@ -217,7 +234,7 @@ export class KeptGame {
         if (check?.lines !== taken || check.shown !== shown) {
             this.#head.check = { lines: taken, shown };
             this.#head.where = where();
-            this.#write();
+            return this.#write();
         }
     }
 
@@ -237,7 +254,7 @@ export class KeptGame {
     drop() {
         const id = this.#id ?? this.found?.id ?? this.offered?.id;
         if (this.found?.old) {
-            remove(this.#tab, oldTabKey(this.#scope));
+            remove(this.#tab, oldKey(this.#scope));
         }
         if (id) {
             this.#forget(id);
@@ -250,30 +267,44 @@ export class KeptGame {
         this.found = this.offered = null;
     }
 
-    /** A line that cannot be kept is said once, and the game goes on: only a reload would lose it. */
+    /** Writes what the storage has not of the game; where it is full, older games make room (#makeRoom). */
     #write() {
-        if (this.#lost || this.#lines.length === 0) {
-            return;
+        if (this.#lost || this.#room || this.#lines.length === 0) {
+            return this.#room;
         }
-        const key = keptGameKey(this.#scope) + this.#id;
         try {
-            // the entries with lines not written yet: the newest alone, a line at a time
-            const first = this.#written - (this.#written % LINES_PER_ENTRY);
-            for (let from = first; this.#written < this.#lines.length && from < this.#lines.length; from += LINES_PER_ENTRY) {
-                const entry = this.#lines.slice(from, from + LINES_PER_ENTRY);
-                this.#site.setItem(`${key} ${from / LINES_PER_ENTRY}`, JSON.stringify(entry));
-            }
-            this.#site.setItem(key, JSON.stringify({ ...this.#head, lines: this.#lines.length }));
+            store(this.#site, keptGameKey(this.#scope) + this.#id, this.#head, this.#lines, this.#written);
             this.#written = this.#lines.length;
         } catch {
-            this.#lost = true;
-            this.#onLost();
-            return;
+            return (this.#room = this.#makeRoom());
         }
         try {
             this.#tab?.setItem(tabKey(this.#scope), JSON.stringify(this.#id));
         } catch {
             // the tab forgets which game it played: the game is offered, to it or another
+        }
+    }
+
+    /**
+     * The site's games that no tab holds go, the oldest played first (kept_rules.js), one at a time
+     * until what the game has not written yet is, whole: no line lost, none out of order. Where
+     * none is left to go, that is said once, and the game goes on: only a reload would lose it.
+     */
+    async #makeRoom() {
+        for (const id of toMakeRoom(this.#heads() ?? [], this.#id)) {
+            const release = await hold(this.#locks, this.#lockName(id));
+            if (release) {
+                this.#forget(id);
+                release();
+                this.#room = null;
+                return this.#write();
+            }
+        }
+        this.#room = null;
+        this.#lost = true;
+        this.#onLost();
+        if (this.#head.over) {
+            this.#forget(this.#id); // what was kept is not at the farewell: no visit may offer it
         }
     }
 
@@ -289,7 +320,7 @@ export class KeptGame {
             for (let index = 0; index < this.#site.length; ++index) {
                 const key = this.#site.key(index);
                 const id = key?.startsWith(prefix) ? key.slice(prefix.length) : '';
-                const head = /^[0-9a-f]+$/.test(id) ? read(this.#site, key) : null;
+                const head = isId(id) ? read(this.#site, key) : null;
                 if (isHead(head)) {
                     heads.push({ ...head, id });
                 }
@@ -322,6 +353,24 @@ export class KeptGame {
             remove(this.#site, `${key} ${entry}`);
         }
     }
+}
+
+/** A game as builds before this one kept it whole, as this build keeps it; null where it cannot be read. */
+function oldGame(kept) {
+    const game = { where: '', ...kept, at: 0, over: false };
+    return kept?.lines?.every?.(isLine) && isHead({ ...game, lines: kept.lines.length }) ? game : null;
+}
+
+/**
+ * Writes under `key` the entries of `lines` that the first `written` do not fill (the newest alone,
+ * a line at a time), then the head; throws where storage will not.
+ */
+function store(site, key, head, lines, written = 0) {
+    const first = written - (written % LINES_PER_ENTRY);
+    for (let from = first; written < lines.length && from < lines.length; from += LINES_PER_ENTRY) {
+        site.setItem(`${key} ${from / LINES_PER_ENTRY}`, JSON.stringify(lines.slice(from, from + LINES_PER_ENTRY)));
+    }
+    site.setItem(key, JSON.stringify({ ...head, lines: lines.length }));
 }
 
 function remove(storage, key) {

@@ -72,24 +72,37 @@ export function whatToPlay({ found, offered, identity, build, apart }) {
     return 'new';
 }
 
+const othersNewestFirst = (games, mine) => newestFirst(games.filter((game) => game.id !== mine));
+
 /**
  * The games to forget as a tab opens, but its own (`mine`): those at their farewell, whose tab
  * has gone, and the oldest played beyond KEPT_GAMES. One that another tab holds stays.
  */
 export function toForget(games, mine) {
-    return newestFirst(games.filter((game) => game.id !== mine))
+    return othersNewestFirst(games, mine)
         .filter((game, index) => game.over || index >= KEPT_GAMES - 1)
         .map((game) => game.id);
 }
 
 /**
+ * The games that may go, one at a time, where storage is full and the game being played (`mine`)
+ * cannot keep its newest line: the oldest played first, never that game. One that another tab
+ * holds stays.
+ */
+export const toMakeRoom = (games, mine) =>
+    othersNewestFirst(games, mine)
+        .reverse()
+        .map((game) => game.id);
+
+/**
  * The builds, besides `newest`, that the games kept were last played in, the newest played first,
  * OLDER_BUILDS at most: the worker keeps their files, for a tab that comes back to such a game.
+ * A game that an older build kept for the site names none ('').
  */
 export function buildsNamed(games, newest) {
     const builds = [];
     for (const { build } of newestFirst(games)) {
-        if (build !== newest && !builds.includes(build)) {
+        if (build && build !== newest && !builds.includes(build)) {
             builds.push(build);
         }
     }

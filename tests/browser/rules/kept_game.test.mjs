@@ -1,8 +1,10 @@
 // The kept games in storage: each game under the site's scope and its id, its lines in entries so
 // that a line costs the same to keep however long the game; the tab names which game it plays, and
 // holds it with a lock, so that a copied tab or another tab never plays it too; what this build
-// cannot read is left alone; storage full or refused is said once and never stops the game. The
-// rules across tabs, builds and days are held in kept_rules.test.mjs.
+// cannot read is left alone, and what older builds kept whole is taken over; a full storage makes
+// room by forgetting the oldest games no tab holds, and where none is left, storage full or
+// refused is said once and never stops the game. The rules across tabs, builds and days are held
+// in kept_rules.test.mjs.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -201,4 +203,129 @@ test("a tab's game kept whole before games were kept for the site comes back, an
     const again = await browser.open(session);
     assert.deepEqual(again.found.lines.map(({ text }) => text), ['1', '2', '3']);
     assert.equal(session.getItem('grimstep kept game https://games.example/a/'), null, 'the old way of keeping it gone');
+});
+
+/** How many characters `storage` holds. */
+const used = (storage) => [...storage.items].reduce((sum, [key, value]) => sum + key.length + value.length, 0);
+
+/** The ids of the games `storage` keeps for the site at A. */
+const keptIds = (storage) =>
+    [...storage.items.keys()].map((key) => key.slice(keptGameKey(A).length)).filter((id) => /^[0-9a-f]+$/.test(id));
+
+test('a full storage forgets the oldest games that no tab holds, one at a time, to keep every line of the game played, in order; only where none can go is the loss said', async () => {
+    const browser = aBrowser();
+    const long = (text) => text.repeat(60);
+    const held = played(await browser.open(), [long('h')]); // the oldest, its tab open
+    const [older, newer] = [await browser.open(), await browser.open()];
+    played(older, [long('o')]).close();
+    played(newer, [long('n')]).close();
+    const said = [];
+    const playing = played(await browser.open(new FakeStorage(), A, said), ['1']);
+    browser.site.room = used(browser.site);
+    const sent = ['1'];
+    const goneAfter = [];
+    while (said.length === 0 && sent.length < 100) {
+        const burst = [`${sent.length}`, `${sent.length + 1}`];
+        sent.push(...burst);
+        const adding = burst.map((text) => playing.add(line(text))); // sent faster than locks are taken
+        await Promise.all(adding);
+        goneAfter.push([older.id, newer.id].filter((id) => !keptIds(browser.site).includes(id)));
+        if (said.length === 0) {
+            const head = JSON.parse(browser.site.getItem(keptGameKey(A) + playing.id));
+            assert.equal(head.lines, sent.length, 'every line sent is kept while older games can go');
+        }
+    }
+    assert.deepEqual(said, ['lost'], 'said once, where no game is left to go');
+    const steps = [...new Set(goneAfter.map((gone) => gone.join(' ')))];
+    assert.deepEqual(steps, [older.id, `${older.id} ${newer.id}`], 'the oldest first, one at a time');
+    assert.ok(keptIds(browser.site).includes(held.id), 'a game another tab holds stays');
+    playing.close();
+    browser.site.room = Infinity;
+    const kept = (await browser.open(playing.session)).found.lines.map(({ text }) => text);
+    assert.deepEqual(kept, sent.slice(0, kept.length), 'what was kept is the game’s first lines, in order');
+    assert.ok(kept.length > 1);
+});
+
+test('where the browser has no locks, a full storage forgets every other game, never the one played', async () => {
+    const site = new FakeStorage();
+    const said = [];
+    const onLost = () => said.push('lost');
+    const open = (session) => new KeptGame({ tab: session, site, locks: null, scope: A, clock: () => site.written, onLost }).open();
+    const other = played(await open(new FakeStorage()), ['2'.repeat(200)]);
+    const session = new FakeStorage();
+    const playing = played(await open(session), ['1']);
+    site.room = used(site);
+    for (let count = 0; said.length === 0; ++count) {
+        await playing.add(line('1'.repeat(30)));
+    }
+    assert.deepEqual(keptIds(site), [playing.id], `the other game went (${other.id}), the one played stays`);
+    const back = await open(session);
+    assert.equal(back.found.lines.length, playing.length - 1, 'every line kept but the one that found no room');
+});
+
+test("an older build's game kept for the site is offered like any other, and its old entry goes only once it is kept the new way", async () => {
+    const oldKey = 'grimstep kept game https://games.example/a/';
+    const lines = [line('1'), line('2 1')];
+    const old = { id: 'a1b2', identity: 'story-1', lines, check: { lines: 2, shown: 9 }, where: 'the hall' };
+    const browser = aBrowser();
+    browser.site.setItem(oldKey, JSON.stringify(old));
+    browser.site.room = used(browser.site); // full: it waits for a visit with room
+    const full = await browser.open();
+    assert.equal(await full.offer(), null);
+    assert.equal(browser.site.getItem(oldKey), JSON.stringify(old), 'left as it was');
+    full.close();
+    browser.site.room = Infinity;
+    const visit = await browser.open();
+    const offered = await visit.offer();
+    assert.deepEqual([offered.id, offered.lines, offered.check, offered.where], [old.id, old.lines, old.check, old.where]);
+    assert.equal(visit.whatToPlay('story-1', 'v2', () => true), 'offer', 'in any build that plays the same game');
+    assert.equal(browser.site.getItem(oldKey), null, 'the old entry gone');
+    assert.deepEqual(visit.builds('v2'), [], 'it names no build to keep');
+    visit.keep(offered, { build: 'v2' });
+    visit.add(line('3'));
+    visit.close();
+    const later = await (await browser.open()).offer();
+    assert.deepEqual([later.id, later.lines.length, later.build], [old.id, 3, 'v2']);
+});
+
+test("a tab's long game that an older build kept for the tab, and the site too, comes back to the tab whole, as one game offered to no other tab", async () => {
+    const oldKey = 'grimstep kept game https://games.example/a/';
+    const lines = Array.from({ length: 20 }, (_, index) => line(String(index % 3)));
+    const old = { id: '5eed', identity: 'story-1', lines, check: { lines: 20, shown: 4 } };
+    for (const onSite of [true, false]) {
+        const browser = aBrowser();
+        const session = new FakeStorage();
+        session.setItem(oldKey, JSON.stringify({ ...old, build: 'v0' }));
+        if (onSite) {
+            browser.site.setItem(oldKey, JSON.stringify({ ...old, where: 'the hall' }));
+        }
+        const tab = await browser.open(session);
+        assert.equal(tab.found.id, old.id);
+        assert.equal(await (await browser.open()).offer(), null, 'the tab holds it');
+        assert.equal((await browser.open(session.copy())).found, null, 'a copy of the tab gets a game of its own');
+        tab.keep(tab.found, { build: 'v1' });
+        tab.close();
+        const back = await browser.open(session);
+        assert.deepEqual(back.found?.lines, lines, 'every line, with none sent since');
+        back.close();
+        assert.deepEqual(keptIds(browser.site), [old.id], 'one game');
+    }
+});
+
+test("an older build's record that this build cannot read is left alone", async () => {
+    const oldKey = 'grimstep kept game https://games.example/a/';
+    const good = { id: 'a1', identity: 'story-1', lines: [line('1')], check: null, where: 'the hall' };
+    for (const record of [
+        JSON.stringify({ ...good, lines: [line('1'), null] }),
+        JSON.stringify({ ...good, identity: undefined }),
+        JSON.stringify({ ...good, where: 3 }),
+        JSON.stringify({ ...good, check: { lines: 1 } }),
+        '{"id":"a1","lines":',
+    ]) {
+        const browser = aBrowser();
+        browser.site.setItem(oldKey, record);
+        const kept = await browser.open();
+        assert.equal(await kept.offer(), null, record);
+        assert.deepEqual([...browser.site.items], [[oldKey, record]]);
+    }
 });

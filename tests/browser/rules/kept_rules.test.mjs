@@ -2,20 +2,22 @@
 // copied, discarded and restored; lines sent, farewells, "New game", a game replaced by another's
 // lines (going on from a transcript); builds deployed, of the same story or another, and tidied by
 // the worker to what the kept games name; storage that fills, is refused, or is wiped after a week
-// without a visit; and another day, on a clock the test holds. Random runs of those, from a fixed
-// seed (GRIMSTEP_MODEL_SEED replays another, GRIMSTEP_MODEL_RUNS runs more), each step checked:
-// no game played in two tabs, no game offered that another tab plays or that reached its farewell,
-// the newest game offered and the newest screen named, every line kept comes back in order, a tab
-// records the build it plays in, a build stays while a kept game names it, what cannot be read is
-// left alone, a line costs the same to keep whatever the game's length, and storage that fails is
-// said once. fast-check comes from the browser tests' packages (GRIMSTEP_NPM_DIR).
+// without a visit; the game an older build kept for the site; and another day, on a clock the test
+// holds. Random runs of those, from a fixed seed (GRIMSTEP_MODEL_SEED replays another,
+// GRIMSTEP_MODEL_RUNS runs more), each step checked: no game played in two tabs, no game offered
+// that another tab plays or that reached its farewell, the newest game offered and the newest
+// screen named, every line kept comes back in order, a tab records the build it plays in, a build
+// stays while a kept game names it, what cannot be read is left alone, a line costs the same to
+// keep whatever the game's length, a full storage forgets the oldest games no tab holds to keep the
+// game played, an older build's game is taken over, and storage that fails with nothing left to
+// forget is said once. fast-check comes from the browser tests' packages (GRIMSTEP_NPM_DIR).
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { env } from 'node:process';
 import { test } from 'node:test';
 
 import { KeptGame, keptGameKey } from '../../../app/web/kept_game.js';
-import { KEPT_GAMES, OLDER_BUILDS } from '../../../app/web/kept_rules.js';
+import { isHead, KEPT_GAMES, OLDER_BUILDS } from '../../../app/web/kept_rules.js';
 import { FakeLocks, FakeStorage } from './fake_browser.mjs';
 
 let fc = null;
@@ -46,6 +48,7 @@ class World {
     squeezed = false; // whether the last tidy named as many older builds as it keeps
     tabs = [];
     wiped = false;
+    old = null; // the game that a build before games were kept each apart kept for the site, until taken over
 
     constructor() {
         for (const [key, value] of Object.entries(UNREADABLE)) {
@@ -110,6 +113,45 @@ function assertLines(model, id, lines, what) {
     }
 }
 
+/** The heads of the games the site keeps that this build reads, by id. */
+function storedHeads(world) {
+    const heads = new Map();
+    const prefix = keptGameKey(SCOPE);
+    for (const [key, value] of world.local.items) {
+        const id = key.slice(prefix.length);
+        const head = key.startsWith(prefix) && /^[0-9a-f]+$/.test(id) ? JSON.parse(value) : null;
+        if (isHead(head)) {
+            heads.set(id, head);
+        }
+    }
+    return heads;
+}
+
+/**
+ * Keeps what `tab` keeps with `keep` (add, noteShown or keep), which resolves, where storage is
+ * full, once older games made room or the loss was said: what went went oldest first, was held by
+ * no tab, and is gone from the model; a loss is said only where every other game kept is held.
+ */
+async function keptThrough(world, model, tab, keep) {
+    const before = storedHeads(world);
+    const lostBefore = tab.lost;
+    await keep();
+    const after = storedHeads(world);
+    const held = heldByOthers(world, tab).add(tab.kept.id);
+    const gone = [...before].filter(([id]) => !after.has(id) && id !== tab.kept.id);
+    for (const [id, head] of gone) {
+        assert.ok(!held.has(id), 'a game a tab holds, another’s or its own, never goes to make room');
+        for (const [other, stays] of after) {
+            assert.ok(held.has(other) || stays.at >= head.at, 'the oldest games no tab holds go first');
+        }
+        model.games.delete(id);
+    }
+    if (tab.lost > lostBefore && !world.local.refused) {
+        const free = [...after.keys()].filter((id) => !held.has(id));
+        assert.deepEqual(free, [], 'a loss is said only where no other game can go');
+    }
+}
+
 /** What the model says a tab with no game of its own offers: the newest begun game that no other tab plays, not at its farewell. */
 function expectedOffer(world, model, tab) {
     const held = heldByOthers(world, tab);
@@ -131,6 +173,7 @@ async function load(world, model, tab, goOn) {
     const before = [...model.games.keys()].filter(storedGame);
     tab.kept = await world.keptFor(tab).open(1);
     const { found } = tab.kept;
+    takenOver(world, model);
     const brokenAny = [...model.games.values()].some((game) => game.broken) || world.local.refused;
     if (found) {
         assert.ok(!heldByOthers(world, tab).has(found.id), 'a game another tab plays is not this one’s');
@@ -168,7 +211,7 @@ async function load(world, model, tab, goOn) {
         return load(world, model, tab, goOn);
     }
     if (what === 'come back' || (what === 'offer' && goOn)) {
-        tab.kept.keep(found ?? offered, { build: build.version });
+        await keptThrough(world, model, tab, () => tab.kept.keep(found ?? offered, { build: build.version }));
         gameOf(model, tab.kept.id).lines = [...(found ?? offered).lines]; // the game plays on from what came back
         const head = JSON.parse(world.local.getItem(keptGameKey(SCOPE) + tab.kept.id) ?? 'null');
         if (head !== null && !world.local.refused && world.local.room === Infinity) {
@@ -191,19 +234,36 @@ function newGame(world, model, tab, build = tab.build) {
     tab.kept.keep(null, { identity: build.identity, build: build.version });
 }
 
+/**
+ * The game an older build kept for the site is one of the site's once a page opens: its old entry
+ * goes once it is kept as the site's games are, and only where storage is full or refused is it
+ * left for another visit.
+ */
+function takenOver(world, model) {
+    const key = keptGameKey(SCOPE).trimEnd();
+    if (world.old === null || world.local.items.get(key) === JSON.stringify(world.old)) {
+        assert.ok(world.old === null || world.local.refused || world.local.room !== Infinity, 'an older build’s game is taken over');
+        return;
+    }
+    const { id, lines, where } = world.old;
+    assert.ok(storedHeads(world).has(id), 'the old entry goes only once the game is kept the new way');
+    model.games.set(id, { lines: [...lines], over: false, where, at: 0, broken: false });
+    world.old = null;
+}
+
 /** Sends `texts`, each a line, and notes the screen each brings. */
-function send(world, model, tab, texts) {
+async function send(world, model, tab, texts) {
     const game = gameOf(model, tab.kept.id);
     for (const text of texts) {
         const line = { how: 'send', text, words: text };
         world.now += 1000;
         const lostBefore = tab.lost;
         const written = world.local.written;
-        tab.kept.add(line);
         game.lines.push(line);
         game.at = world.now;
+        await keptThrough(world, model, tab, () => tab.kept.add(line));
         const where = `screen ${game.lines.length} of ${tab.kept.id}`;
-        tab.kept.noteShown(game.lines.length * 7, game.lines.length, () => where);
+        await keptThrough(world, model, tab, () => tab.kept.noteShown(game.lines.length * 7, game.lines.length, () => where));
         if (tab.lost !== lostBefore || tab.lost > 0) {
             game.broken = true;
         } else {
@@ -311,7 +371,7 @@ function steps(index, line) {
             step('send', always, async (model, world) => {
                 const tab = withTab(world, i);
                 if (tab && !gameOf(model, tab.kept.id).over) {
-                    send(world, model, tab, texts);
+                    await send(world, model, tab, texts);
                 }
             })(i, texts),
         ),
@@ -343,7 +403,7 @@ function steps(index, line) {
                 const tab = withTab(world, i);
                 if (tab) {
                     newGame(world, model, tab);
-                    send(world, model, tab, texts);
+                    await send(world, model, tab, texts);
                 }
             })(i, texts),
         ),
@@ -362,16 +422,40 @@ function steps(index, line) {
             world.keptBuilds = new Set([world.newest.version, ...named, ...live]);
             world.squeezed = named.length === OLDER_BUILDS;
         })),
-        fc.constantFrom('full', 'refused', 'roomy', 'roomy').map(step('storage', always, async (model, world, how) => {
+        fc.constantFrom('full', 'full', 'refused', 'roomy', 'roomy').map(step('storage', always, async (model, world, how) => {
             world.local.refused = how === 'refused';
             world.local.room = how === 'full' ? world.local.items.size === 0 ? 0 : usedBy(world.local) : Infinity;
         })),
+        fc.tuple(fc.boolean(), fc.array(line, { minLength: 1, maxLength: 40 }), fc.array(fc.nat(15), { minLength: 16, maxLength: 16 })).map(
+            (args) => step('an older build’s game on a fresh site', always, async (model, world, sameStory, texts, digits) => {
+                if (model.games.size === 0 && storedHeads(world).size === 0) {
+                    const lines = texts.map((text) => ({ how: 'send', text, words: text }));
+                    const identity = sameStory ? world.newest.identity : 'story-before';
+                    const id = digits.map((digit) => digit.toString(16)).join('');
+                    world.old = { id, identity, lines, check: { lines: lines.length, shown: 1 }, where: 'where it was' };
+                    world.local.items.set(keptGameKey(SCOPE).trimEnd(), JSON.stringify(world.old)); // kept before
+                }
+            })(...args),
+        ),
+        fc.array(line, { minLength: 1, maxLength: 10 }).map(
+            step('a game played in a tab since closed, then storage full', always, async (model, world, texts) => {
+                const tab = new Tab();
+                world.tabs.push(tab);
+                await load(world, model, tab, false);
+                await send(world, model, tab, texts);
+                world.locks.close(tab);
+                world.tabs.splice(world.tabs.indexOf(tab), 1);
+                world.local.refused = false;
+                world.local.room = usedBy(world.local);
+            }),
+        ),
         fc.integer({ min: 1, max: 10 }).map(step('another day', always, async (model, world, days) => {
             world.now += days * DAY;
             if (days >= 7 && world.alive().length === 0) {
                 world.local.items.clear(); // Safari: a week without a visit
                 world.wiped = true;
                 model.games.clear();
+                world.old = null;
             }
         })),
     ];
