@@ -3,8 +3,9 @@
 // the newest screen are the buttons under it, and the typed line under those sends what the player
 // types, as a terminal in line mode does. This boots and wires: one game at a time (game.js), what
 // shows and where the focus is (view.js), the final wait (final_wait.js), the game's module
-// (game_module.js), new builds (updates.js), the player's place, kept for the tab (kept_game.js),
-// the settings (settings.js) and the transcript to take away (save_transcript.js).
+// (game_module.js), new builds (updates.js) and the site's folder (site_folder.js), the player's
+// place, kept for the tab (kept_game.js), the settings (settings.js) and the transcript to take
+// away (save_transcript.js).
 import { waitForEnding } from './final_wait.js';
 import { Game } from './game.js';
 import { loadGameModule, MixedBuilds, startGameModule } from './game_module.js';
@@ -13,9 +14,10 @@ import { fitPicturesAtEveryWidth } from './pictures.js';
 import { echoOf, lineKeyAction } from './replies.js';
 import { offerTheTranscript, offerToGoOnFrom } from './save_transcript.js';
 import { wireSettings } from './settings.js';
+import { buildFolder, siteScope } from './site_folder.js';
 import { Transcript } from './transcript.js';
 import { replayTranscript } from './transcript_file.js';
-import { buildFolder, keepTheSite, siteScope, takeNewBuild } from './updates.js';
+import { keepTheSite, takeNewBuild } from './updates.js';
 import { SITE_VERSION } from './version.js';
 import { View } from './view.js';
 
@@ -40,7 +42,7 @@ function whereAllowed(what) {
 const workers = whereAllowed(() => navigator.serviceWorker);
 const here = new URL('./', import.meta.url).href;
 /** The site's folder: where the page that sent this tab to a build kept apart said (comeBack), else as the build's address says. */
-const scope = whereAllowed(() => window.sessionStorage.getItem(`grimstep site of ${here}`)) ?? siteScope(here);
+const scope = whereAllowed(() => window.sessionStorage.getItem(`grimstep site of ${here}`)) ?? siteScope(here, SITE_VERSION);
 
 const transcript = new Transcript(byId('earlier'), byId('log'), KEPT_SCREENS);
 const view = new View(transcript, (index, label) => game?.give('send', String(index + 1), echoOf(label)));

@@ -1,30 +1,11 @@
 // New builds of the site, which its service worker (service-worker.js) keeps for playing offline.
 // A new build takes over only as a page loads and before a game begins; a game kept for the tab
 // goes on in the build it was played in, whose files the worker keeps while a window of the site
-// may still play them or a game kept names them, and serves under build/<version>/.
+// may still play them or a game kept names them, and serves under build/<version>/ (site_folder.js).
 import { SITE_VERSION } from './version.js';
 
 /** How long a load waits for a new build's worker to take over before it plays the build at hand, in ms. */
 const TAKE_OVER_MS = 1500;
-
-/** The folder of builds kept apart, under the site's scope. */
-const BUILDS = 'build/';
-
-/**
- * The site's folder, which its worker's scope is too, from where this build's file `here` is: a
- * build kept apart is served from build/<its version>/ under it, and a folder of any other name is
- * the site's own.
- */
-export function siteScope(here) {
-    const folder = new URL('./', here).href;
-    const apart = `/${BUILDS}${SITE_VERSION}/`;
-    return folder.endsWith(apart) ? folder.slice(0, 1 - apart.length) : folder;
-}
-
-/** Where the build `version` of the site at `scope` is played, kept apart by its worker. */
-export function buildFolder(scope, version) {
-    return new URL(`${BUILDS}${version}/`, scope).href;
-}
 
 /**
  * A new build, found and kept by the last visit, replaces this one now, before a game begins:

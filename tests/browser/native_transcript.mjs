@@ -52,10 +52,11 @@ export class NativeGame {
     }
 
     /**
-     * The game played with `lines` as a console shows it: { text, ended, taken }. `text` is
-     * what a transcript saved now holds: the game's output with the echo of every line it took, up
-     * to where it waits for the next; or to its farewell where it `ended` (the story's end, or the
-     * end of the input). `taken`: how many of the lines it took; none after it ended.
+     * The game played with `lines` as a console shows it: { text, ended, taken, screens }. `text`
+     * is what a transcript saved now holds: the game's output with the echo of every line it took,
+     * up to where it waits for the next; or to its farewell where it `ended` (the story's end, or
+     * the end of the input). `taken`: how many of the lines it took; none after it ended.
+     * `screens`: where in `text` the game's own bytes stand, between the echoes ([from, to)).
      */
     transcript(lines) {
         const played = this.#play(lines);
@@ -70,7 +71,7 @@ export class NativeGame {
         return this.#play(lines).ended;
     }
 
-    /** The transcript of `lines`, and `unplaced`: why an echo has no place that the game can tell, or null. */
+    /** The transcript of `lines`, with `unplaced`: why an echo has no place that the game can tell, or null. */
     #play(lines) {
         let input = Buffer.alloc(0);
         let printed = this.printed(input);
@@ -79,6 +80,11 @@ export class NativeGame {
         let taken = 0;
         let ended = this.#readsNoMore(input, printed);
         let unplaced = null;
+        const screens = [];
+        const show = (bytes) => {
+            screens.push([text.length, text.length + bytes.length]);
+            text += bytes;
+        };
         for (const line of lines) {
             if (ended) {
                 break;
@@ -87,7 +93,8 @@ export class NativeGame {
                 unplaced ??= `no place to tell for ${escaped(line.text)}: after a line ended with Ctrl-D only the end may come`;
             }
             const asked = printed.slice(0, -FAREWELL.length); // where the game asks for this line
-            text += asked.slice(shown) + bytesOf(line).toString('latin1');
+            show(asked.slice(shown));
+            text += bytesOf(line).toString('latin1');
             shown = asked.length;
             input = Buffer.concat([input, bytesOf(line)]);
             printed = this.printed(input);
@@ -97,8 +104,8 @@ export class NativeGame {
         if (!ended && lines[taken - 1]?.how === 'end') {
             unplaced ??= 'the last line was ended with Ctrl-D: the game waits in the middle of a reply, at no place to tell';
         }
-        text += printed.slice(shown, ended ? printed.length : -FAREWELL.length);
-        return { text, ended, taken, unplaced };
+        show(printed.slice(shown, ended ? printed.length : -FAREWELL.length));
+        return { text, ended, taken, unplaced, screens: screens.filter(([from, to]) => to > from) };
     }
 
     /** Whether the game fed `input`, which printed `printed`, is over: the story ended, and it reads no more. */

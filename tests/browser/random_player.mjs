@@ -1,22 +1,29 @@
 // A player who does anything, at any moment, in Chromium: types a line or taps an option while the
 // page loads or replays, reloads in the middle of a load, opens, switches and closes tabs of one
-// profile, changes the settings, throws the game away, ends it, takes the site offline and back.
-// What the player does comes from a seeded generator, so that a run is played again by its seed.
+// profile, changes the settings, throws the game away, ends it, takes the site offline and back,
+// goes on with a game that a closed tab left, and goes on from a transcript saved earlier (or from a
+// doctored copy, which the page refuses). What the player does comes from a seeded generator, so
+// that a run is played again by its seed.
 //
 // Beside the page the player keeps a model of each tab: the lines that its game has taken, in
 // order, as the page promises (every line accepted, taken after the kept ones, and kept across a
-// reload), and whether its final key was pressed. What the game shows for those lines comes from
-// the native game (native_transcript.mjs), and each check holds the page's saved transcript to it
-// byte for byte.
+// reload), and whether its final key was pressed; the games that closed tabs left unfinished, each
+// under the id its tab kept it by, which a tab with no game of its own may go on with; and the
+// transcripts saved, with the lines they were saved after. What the game shows for those lines
+// comes from the native game (native_transcript.mjs), and each check holds the page's saved
+// transcript to it byte for byte.
 //
 // The player acts only where a player can: on controls that show; a line, a tap or the end of the
 // input only while the lines taken so far leave the game reading, so that no key meant for the
 // game lands on the farewell's wait (the page drops lines typed ahead of it, as the console game
-// reads none after its end); where the page offers to go on with another game, it starts afresh.
+// reads none after its end); where the page offers to go on with another game, it starts afresh or
+// goes on, and the game offered must be one that a closed tab left unfinished.
 //
 // Each action is one entry of ACTIONS: its name, its weight, when it can be done, and what it does.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 import { serveSite } from '../../app/web/serve.mjs';
 import { launchEngine } from './engines/index.mjs';
@@ -86,6 +93,7 @@ function pageNow() {
         newGame: shows('new-game'),
         offer: byId('come-back')?.open ?? false,
         settings: shows('settings'),
+        fromTranscript: shows('go-on-from'),
     };
 }
 
@@ -94,6 +102,50 @@ function settledOrOffered() {
     const dataset = document.body?.dataset ?? {};
     const settled = ['reading', 'key', 'over'].includes(dataset.state) && !('handOver' in dataset);
     return settled || (document.getElementById('come-back')?.open ?? false);
+}
+
+/** In the page: the id of the game the tab keeps, or null where it keeps none (a game with no line yet). */
+function keptId() {
+    const key = Object.keys(sessionStorage).find((name) => name.startsWith('grimstep tab '));
+    return key === undefined ? null : JSON.parse(sessionStorage.getItem(key));
+}
+
+/** In the page: the ids of the games the site keeps. */
+function keptIds() {
+    const ids = Object.keys(localStorage).map((key) => /^grimstep kept game \S+ ([0-9a-f]+)$/.exec(key)?.[1]);
+    return ids.filter((id) => id !== undefined);
+}
+
+/** In the page: counts the changes of the tools' status from now on, once; returns how many there were. */
+function countToolsSaid() {
+    if (window.toolsSaid === undefined) {
+        window.toolsSaid = 0;
+        const said = document.getElementById('tools-said');
+        const watch = { childList: true, subtree: true, characterData: true };
+        new MutationObserver(() => ++window.toolsSaid).observe(said, watch);
+    }
+    return window.toolsSaid;
+}
+
+/** In the page: what the tools' status says once it changed after `count` changes, past "Reading the transcript…". */
+function toolsSaidSince(count) {
+    const said = document.getElementById('tools-said').textContent;
+    return window.toolsSaid > count && !said.startsWith('Reading') && said;
+}
+
+/** A copy of `text` (a character per byte) with a letter of its `screens`, of `random`'s choice, in the other case. */
+function doctored(text, screens, random) {
+    const letters = [];
+    for (const [from, to] of screens) {
+        for (let at = from; at < to; ++at) {
+            if (/[A-Za-z]/.test(text[at])) {
+                letters.push(at);
+            }
+        }
+    }
+    const at = random.pick(letters);
+    const letter = text[at] === text[at].toUpperCase() ? text[at].toLowerCase() : text[at].toUpperCase();
+    return { text: text.slice(0, at) + letter + text.slice(at + 1), at };
 }
 
 /** Words for a line in the log of what the player did. */
@@ -137,7 +189,13 @@ export class RandomPlayer {
     offline = false;
     /** What the player did, in order: told where a check fails. */
     log = [];
+    /** The games that closed tabs left unfinished, their lines by their ids: what a tab with none may go on with. */
+    left = new Map();
+    /** Each transcript saved: its text (a character per byte), its screens, the lines it holds, whether it ended. */
+    saved = [];
     #opened = 0;
+    #answered = 0;
+    #files = null;
 
     constructor(folder, native, random) {
         this.folder = folder;
@@ -149,6 +207,7 @@ export class RandomPlayer {
     async start() {
         this.site = await serveSite(this.folder);
         this.port = Number(new URL(this.site.url).port);
+        this.#files = await mkdtemp(join(tmpdir(), 'grimstep-random-'));
         this.browser = await launchEngine('chromium', { onlyFrom: this.site.url, oneProfile: true });
         await this.openTab('load');
     }
@@ -157,7 +216,10 @@ export class RandomPlayer {
     summary() {
         const counts = new Map();
         for (const entry of this.log) {
-            const name = entry.replace(/^tab \d+( \([^)]*\))?: /, '').replace(/:.*/, '');
+            const name = entry
+                .replace(/^tab \d+( \([^)]*\))?: /, '')
+                .replace(/ \(\d+ bytes, as the native game's\)/g, '')
+                .replace(/:.*/, '');
             counts.set(name, (counts.get(name) ?? 0) + 1);
         }
         return Array.from(counts, ([name, count]) => `${count} × ${name}`).join(', ');
@@ -202,10 +264,10 @@ export class RandomPlayer {
         if (!action.can(this, now)) {
             return false;
         }
-        this.log.push(`tab ${this.current.number} (${now.state}): ${action.name}`);
+        const entry = this.log.push(`tab ${this.current.number} (${now.state}): ${action.name}`) - 1;
         const said = await action.run(this, now, own);
         if (said) {
-            this.log[this.log.length - 1] += `: ${said}`;
+            this.log[entry] += `: ${said}`;
         }
         return true;
     }
@@ -223,7 +285,8 @@ export class RandomPlayer {
 
     /**
      * Waits until the game of the tab waits; where the page offers to go on with another game
-     * instead, the player starts afresh, which only a tab with no game of its own may be offered.
+     * instead, which only a tab with no game of its own may be offered, the player goes on and
+     * starts afresh by turns.
      */
     async settle() {
         for (;;) {
@@ -231,16 +294,90 @@ export class RandomPlayer {
             if (!(await this.current.now()).offer) {
                 return;
             }
-            await this.startAfreshOffered();
+            this.log.push(`tab ${this.current.number}: answers the offer to go on`);
+            const said = await (++this.#answered % 2 === 1 ? this.goOnOffered() : this.startAfreshOffered());
+            this.log[this.log.length - 1] += said ? `: goes on with ${said}` : ': starts afresh';
         }
     }
 
-    /** Starts afresh where the page offers the site's game: a tab with a game of its own must not be offered one. */
+    /**
+     * Starts afresh where the page offers the site's game: a tab with a game of its own must not be
+     * offered one, and the page forgets the game it offered, which must be one that a closed tab left.
+     */
     async startAfreshOffered() {
         const tab = this.current;
-        assert.equal(tab.lines.length, 0, `tab ${tab.number} offers to go on with the site's game, not its own: ${linesOf(tab)}`);
+        this.#assertMayBeOffered(tab);
+        const kept = await tab.tab.evaluate(keptIds);
         await tab.tab.click('#come-back-afresh');
+        await tab.tab.waitFor(() => document.body.dataset.state !== 'offer');
+        const after = await tab.tab.evaluate(keptIds);
+        const forgotten = kept.filter((id) => !after.includes(id) && this.left.has(id));
+        assert.equal(forgotten.length, 1, `tab ${tab.number} started afresh, forgetting one game a closed tab left`);
+        this.left.delete(forgotten[0]);
         tab.afresh();
+    }
+
+    /** Goes on where the page offers the site's game: the tab plays one that a closed tab left, no longer left. */
+    async goOnOffered() {
+        const tab = this.current;
+        this.#assertMayBeOffered(tab);
+        await tab.tab.click('#go-on');
+        await tab.tab.waitFor(settledOrOffered);
+        const id = await tab.tab.evaluate(keptId);
+        const lines = this.left.get(id);
+        const left = [...this.left.keys()].join(', ');
+        assert.ok(lines, `tab ${tab.number} went on with game ${id}, which no closed tab left unfinished (${left})`);
+        this.left.delete(id);
+        tab.lines = [...lines];
+        tab.over = false;
+        return `game ${id}, ${linesOf(tab)}`;
+    }
+
+    #assertMayBeOffered(tab) {
+        const where = `tab ${tab.number} offers to go on with the site's game`;
+        assert.equal(tab.lines.length, 0, `${where}, not its own: ${linesOf(tab)}`);
+        assert.ok(this.left.size > 0, `${where}, and no closed tab left one: it is another tab's`);
+    }
+
+    /**
+     * "Go on from a transcript" with `saved` (one of this.saved), chosen as a file or pasted
+     * (`how`), or a copy of it with a letter of a screen changed where `random` is given; returns
+     * what the tools' status said. A transcript of a game that reads goes on, the tab's game from
+     * now on that transcript's lines; any other is refused, as is any while the page offers to go
+     * on, and the game played is kept untouched (the next check holds it).
+     */
+    async goOnFrom(saved, how, random) {
+        const tab = this.current;
+        const { text, at } = random ? doctored(saved.text, saved.screens, random) : { text: saved.text, at: null };
+        const offered = (await tab.now()).offer;
+        const before = await tab.tab.evaluate(countToolsSaid);
+        if (await tab.tab.evaluate(() => document.getElementById('go-on-from-panel').hidden)) {
+            await tab.tab.click('#go-on-from');
+        }
+        if (how === 'file') {
+            const path = join(this.#files, `transcript-${this.saved.indexOf(saved)}-${at ?? 'as-saved'}.txt`);
+            await writeFile(path, Buffer.from(text, 'latin1'));
+            await tab.tab.setFile('#transcript-file', path);
+        } else {
+            await tab.tab.focus('#transcript-pasted');
+            await tab.tab.press('Control+A');
+            await tab.tab.insertText(Buffer.from(text, 'latin1').toString('utf8'));
+            await tab.tab.click('#go-on-from-text');
+        }
+        const said = await tab.tab.waitFor(toolsSaidSince, before);
+        const changed = at === null ? '' : `, changed at ${at}`;
+        const what = `tab ${tab.number}, from a transcript after ${saved.lines.length} lines${changed}`;
+        if (offered) {
+            assert.match(said, /Answer "Welcome back!" first/, `${what}, while the page offers to go on`);
+        } else if (at !== null || saved.ended) {
+            const why = at === null ? 'its game ended' : 'doctored';
+            assert.match(said, /The game you are playing goes on as it was/, `${what}, ${why}`);
+        } else {
+            assert.match(said, /goes on from the transcript/, what);
+            tab.lines = [...saved.lines];
+            tab.over = false;
+        }
+        return said;
     }
 
     /**
@@ -263,6 +400,7 @@ export class RandomPlayer {
         const wanted = tab.over ? ['over'] : expected.ended ? ['key', 'over'] : ['reading'];
         const native = expected.ended ? 'at its farewell' : 'reading';
         assert.ok(wanted.includes(state), `${where}: the page is ${state}, the native game ${native}`);
+        this.saved.push({ text: saved, screens: expected.screens, lines: [...tab.lines], ended: expected.ended });
         this.log[this.log.length - 1] += ` (${saved.length} bytes, as the native game's)`;
     }
 
@@ -276,13 +414,16 @@ export class RandomPlayer {
         this.assertNoProblems();
     }
 
-    /** Stops the browser and the site, whatever happened. */
+    /** Stops the browser and the site, and removes the transcripts' files, whatever happened. */
     async stop() {
         try {
             await this.browser?.close();
         } finally {
             if (!this.offline) {
                 await this.site?.stop();
+            }
+            if (this.#files !== null) {
+                await rm(this.#files, { recursive: true, force: true });
             }
         }
     }
@@ -294,14 +435,17 @@ export class RandomPlayer {
         }
     }
 
-    /** Closes the player's tab, once checked; the player goes on in another, of `random`'s choice. */
-    async closeTab(random) {
+    /** Closes the player's tab, once checked; the player goes on in `next`, or another of `random`'s choice. */
+    async closeTab(random, next = null) {
         await this.check();
         const closing = this.current;
+        if (closing.lines.length > 0 && this.reading(closing)) {
+            this.left.set(await closing.tab.evaluate(keptId), closing.lines);
+        }
         await closing.tab.close();
         assert.deepEqual(closing.tab.problems, [], `tab ${closing.number} had problems`);
         this.tabs.splice(this.tabs.indexOf(closing), 1);
-        this.current = random.pick(this.tabs);
+        this.current = next ?? random.pick(this.tabs);
         await this.current.page.bringToFront();
     }
 
@@ -447,6 +591,32 @@ export const ACTIONS = [
         run: (player) => player.startAfreshOffered(),
     },
     {
+        name: 'goes on where the page offers',
+        weight: 6,
+        can: (player, now) => now.offer,
+        run: (player) => player.goOnOffered(),
+    },
+    {
+        // A transcript saved in this tab or another, at times saved now, at times a copy with a
+        // letter of a screen changed; while the page offers to go on, it asks for that answer first.
+        name: 'goes on from a transcript',
+        weight: 4,
+        can: (player, now) => now.fromTranscript && (now.settled || now.offer),
+        async run(player, now, random) {
+            if (player.saved.length === 0 || (!now.offer && random.below(3) === 0)) {
+                await player.check();
+            }
+            if (player.saved.length === 0) {
+                return 'none saved yet';
+            }
+            const saved = random.pick(player.saved);
+            const how = random.pick(['file', 'pasted']);
+            const said = await player.goOnFrom(saved, how, random.below(3) === 0 ? random : null);
+            await player.check(); // the game the tab plays now: the transcript's, or the one kept untouched
+            return `${how}, ${saved.text.length} bytes: ${said}`;
+        },
+    },
+    {
         name: 'changes a setting',
         weight: 4,
         can: () => true,
@@ -503,6 +673,27 @@ export const ACTIONS = [
         weight: 3,
         can: (player) => player.tabs.length > 1,
         run: (player, now, random) => player.closeTab(random),
+    },
+    {
+        // As a player closes the site and comes back to it: the game left is offered to the new tab
+        // (once it is closed; the last tab is closed after the new one opened, while it still held its game).
+        name: 'closes the tab and opens the site again',
+        weight: 3,
+        can: () => true,
+        async run(player, now, random) {
+            const closing = player.current;
+            const until = random.pick(['load', 'commit']);
+            if (player.tabs.length > 1) {
+                await player.closeTab(random);
+                await player.openTab(until);
+            } else {
+                await player.openTab(until);
+                const opened = player.current;
+                player.current = closing;
+                await player.closeTab(random, opened);
+            }
+            return `tab ${player.current.number}, to ${until === 'commit' ? 'its first byte' : 'its load event'}`;
+        },
     },
     {
         name: 'goes offline',

@@ -12,6 +12,7 @@ const RULES = [
     'screen_blocks',
     'serve',
     'settings',
+    'site_folder',
 ];
 for (const rules of RULES) {
     await import(`../rules/${rules}.test.mjs`);
