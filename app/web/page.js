@@ -78,7 +78,7 @@ async function cannotStart(error, retry = null) {
     view.leaveFocus();
     view.setState('failed');
     byId('transcript').hidden = true;
-    await pageLoaded;
+    await pageSettled; // the focus moves to "Try again" where a screen reader follows it
     const why = typeof error === 'string' ? error : `it did not load (${error.message})`;
     tell(`The game cannot start here: ${why}. ${retry ? 'Try again' : 'Try another browser'}, or reload the page.`);
     const tryAgain = byId('try-again');
@@ -175,6 +175,15 @@ const pageLoaded = new Promise((resolve) => {
 })
     .then(nextFrame)
     .then(nextFrame);
+
+/**
+ * Long enough after the load for a screen reader to have taken the page in. Orca, still busy with
+ * a page that has just loaded, passes over the page's own focus event for a focus move that came
+ * close behind it, and then says nothing of that move: the offer to go on went unheard in 2 of 6
+ * visits another day, the button focused 36 ms after the page.
+ */
+const LOAD_SETTLE_MS = 500;
+const pageSettled = pageLoaded.then(() => new Promise((resolve) => setTimeout(resolve, LOAD_SETTLE_MS)));
 
 /**
  * A game: a new one, or `replay` ({ lines, check }) of one kept (`keptBy` whom), where the player
@@ -340,7 +349,7 @@ async function offerToGoOn(module) {
         loseTheKeptGame(FROM_LAST_VISIT, module);
         return;
     }
-    await pageLoaded; // the focus moves into the offer where a screen reader follows it
+    await pageSettled; // the focus moves into the offer where a screen reader follows it
     byId('come-back-words').textContent = offered.where;
     view.setState('offer');
     offer.returnValue = '';

@@ -308,7 +308,14 @@ export class Desktop {
         }
     }
 
-    /** Firefox ESR on `url`, in this desktop's profile (fresh the first time); resolves once its window is shown. */
+    /**
+     * Firefox ESR on `url`, in this desktop's profile (fresh the first time); resolves once its
+     * window is shown. It opens on a page of its own that goes to `url` once the window has the
+     * focus, as a window manager gives it to a window as it maps: here, with none, the focus comes
+     * only when the window is found, and a page that loaded (from its worker) before that had moved
+     * its focus in a window that had none, and Orca, told of the window's focus then, read the page
+     * from its top, not where the focus was.
+     */
     async openFirefox(url) {
         const profile = join(this.dir, 'firefox-profile');
         mkdirSync(profile, { recursive: true });
@@ -316,7 +323,15 @@ export class Desktop {
             ([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});`,
         );
         writeFileSync(join(profile, 'user.js'), `${prefs.join('\n')}\n`);
-        const firefoxArguments = ['--no-remote', '--new-instance', '--profile', profile, '--kiosk', url];
+        const start = join(this.dir, 'once-focused.html');
+        writeFileSync(
+            start,
+            '<!DOCTYPE html><title>Starting</title><script>\n' +
+                `const go = () => location.replace(${JSON.stringify(url)});\n` +
+                "if (document.hasFocus()) go(); else window.addEventListener('focus', go, { once: true });\n" +
+                '</script>\n',
+        );
+        const firefoxArguments = ['--no-remote', '--new-instance', '--profile', profile, '--kiosk', `file://${start}`];
         this.firefox = this.start('firefox', 'firefox-esr', firefoxArguments, { env: { MOZ_ENABLE_WAYLAND: '0' } });
         this.firefoxWindow = await waitFor(
             'the Firefox window',
