@@ -96,6 +96,9 @@ test('with the .wasm served as bytes of no known type, as some hosts serve it, t
     const tab = await ChromiumTab.open(await context.newPage(), { onlyFrom: browsers.url, closeContext: true });
     const session = await PageSession.open(tab, browsers.url);
     await playsTheStart(session);
+    // A second request for the .wasm (the preload's, where the page's own fetch did not use it) may
+    // still be in the handler: let it answer before the context goes, or it answers a closed one.
+    await context.unrouteAll({ behavior: 'wait' });
     await session.close();
 });
 

@@ -6,6 +6,8 @@ const RULES = [
     'game',
     'game_screens',
     'hand_over',
+    'kept_game',
+    'kept_rules',
     'look',
     'replies',
     'save_transcript',
@@ -13,6 +15,7 @@ const RULES = [
     'serve',
     'settings',
     'site_folder',
+    'transcript_file',
 ];
 for (const rules of RULES) {
     await import(`../rules/${rules}.test.mjs`);
