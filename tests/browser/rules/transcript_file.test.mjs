@@ -198,6 +198,7 @@ const DOCTORED = [
     ['text added at the end, as a line', (text) => `${text}more\n`, 23],
     ['the end cut off', (text) => text.slice(0, -5), 22],
     ['another file put before it', (text) => `Notes\n${text}`, 1],
+    ['a carriage return put in a screen, not at a line end', (text) => text.replace('Room 2, rain rain', 'Room 2,\r rain rain'), 6],
 ];
 
 test('a changed file is refused, saying from which line', async () => {
@@ -211,6 +212,17 @@ test('a changed file is refused, saying from which line', async () => {
         assert.match(found.refused, new RegExp(`from its line ${line} on`), what);
         assert.match(found.refused, /The game you are playing goes on as it was/, what);
     }
+});
+
+test('a module that is ready before its game ends, as a module of the game is, gives the same lines', async () => {
+    const steps = [send('1'), send('2'), send('1')];
+    const { file } = await saved(steps);
+    const readyAtOnce = (page) => {
+        aGame()(page);
+        return Promise.resolve();
+    };
+    const found = await replayTranscript(file, readyAtOnce);
+    assert.equal(bytesSent(found.lines), stepsSent(steps));
 });
 
 test('another story’s file is refused at its first line', async () => {
@@ -231,6 +243,10 @@ test('a finished game is refused: quit, or its input ended, right after a line o
         const found = await replayTranscript(file, aGame());
         assert.match(found.refused ?? '', /ends with its game over/, what);
     }
+    // Text after the farewell is no game over, but a changed file.
+    const { file } = await saved([send('1'), send('3')]);
+    const found = await replayTranscript(encoder.encode(`${decoder.decode(file)}more\n`), aGame());
+    assert.match(found.refused, /from its line 12 on/);
 });
 
 test('what is no transcript is refused before any game starts: empty, not text, too big', async () => {
