@@ -17,7 +17,7 @@ import { env } from 'node:process';
 import { test } from 'node:test';
 
 import { KeptGame, keptGameKey } from '../../../app/web/kept_game.js';
-import { isHead, KEPT_GAMES, OLDER_BUILDS } from '../../../app/web/kept_rules.js';
+import { isHead, isLine, KEPT_GAMES, offerable, OLDER_BUILDS, toForget, whatToPlay } from '../../../app/web/kept_rules.js';
 import { FakeLocks, FakeStorage } from './fake_browser.mjs';
 
 let fc = null;
@@ -485,4 +485,86 @@ test('the kept games keep their rules through random tabs, builds, days and stor
         error.message += `\n${error.cause?.message ?? ''}\nReplay with GRIMSTEP_MODEL_SEED=${seed} GRIMSTEP_MODEL_PATH=${failed}`;
         throw error;
     }
+});
+
+// The rules one at a time, on the records and games a page meets: what another build kept (or
+// nonsense) is not this build's, and is left alone; what this build keeps is read.
+const HEAD = { identity: 'story-1', build: 'v1', lines: 2, check: { lines: 2, shown: 7 }, where: 'the hall', at: 5, over: false };
+const { check: _check, ...headWithoutCheck } = HEAD;
+
+test("a record is this build's line or head only as this build writes it", () => {
+    const lines = [
+        [{ how: 'send', text: '1', words: '1' }, true],
+        [{ how: 'end', text: '', words: '' }, true],
+        [{ how: 'paste', text: '1', words: '1' }, false],
+        [{ how: 'send', text: '1' }, false],
+        [{ how: 'end', text: 1, words: '1' }, false],
+        [null, false],
+    ];
+    for (const [line, read] of lines) {
+        assert.equal(isLine(line), read, JSON.stringify(line));
+    }
+    const heads = [
+        [HEAD, true],
+        [{ ...HEAD, identity: null }, true], // kept before its module named it
+        [{ ...HEAD, lines: 0, check: null }, true], // named before any line was sent
+        [{ ...HEAD, identity: 7 }, false],
+        [{ ...HEAD, build: undefined }, false],
+        [{ ...HEAD, lines: -1 }, false],
+        [{ ...HEAD, lines: 1.5 }, false],
+        [headWithoutCheck, false],
+        [{ ...HEAD, check: { lines: 2 } }, false],
+        [{ ...HEAD, where: null }, false],
+        [{ ...HEAD, at: 'now' }, false],
+        [{ ...HEAD, over: 'no' }, false],
+        [{ format: 2, moves: '1 1 2' }, false],
+        [null, false],
+    ];
+    for (const [head, read] of heads) {
+        assert.equal(isHead(head), read, JSON.stringify(head));
+    }
+});
+
+test('the games offered are those begun and not at their farewell, the newest played first', () => {
+    const games = [
+        { id: 'a', lines: 3, over: false, at: 1 },
+        { id: 'b', lines: 0, over: false, at: 5 },
+        { id: 'c', lines: 4, over: true, at: 6 },
+        { id: 'd', lines: 1, over: false, at: 4 },
+        { id: 'e', lines: 0, over: true, at: 7 },
+    ];
+    assert.deepEqual(offerable(games).map(({ id }) => id), ['d', 'a']);
+});
+
+test('a page comes back to its game, goes to its build, offers the site’s, or loses it, by who plays it', () => {
+    const yes = () => true;
+    const no = () => false;
+    const game = (identity, build) => ({ identity, build });
+    const cases = [
+        // found: the tab's own game
+        [{ found: game('story-1', 'v1'), identity: 'story-1', build: 'v2', apart: no }, 'come back'],
+        [{ found: game(null, 'v2'), identity: 'story-1', build: 'v2', apart: no }, 'come back'],
+        [{ found: game(null, 'v1'), identity: 'story-1', build: 'v2', apart: yes }, 'go'],
+        [{ found: game(null, 'v1'), identity: 'story-1', build: 'v2', apart: no }, 'lose'],
+        [{ found: game('story-0', 'v1'), identity: 'story-1', build: 'v2', apart: yes }, 'go'],
+        [{ found: game('story-0', 'v1'), identity: 'story-1', build: 'v2', apart: no }, 'lose'],
+        // offered: the site's game, for a tab with none
+        [{ offered: game('story-1', 'v1'), identity: 'story-1', build: 'v2', apart: yes }, 'offer'],
+        [{ offered: game(null, 'v2'), identity: 'story-1', build: 'v2', apart: yes }, 'offer'],
+        [{ offered: game(null, 'v1'), identity: 'story-1', build: 'v2', apart: yes }, 'lose'],
+        [{ offered: game('story-0', 'v1'), identity: 'story-1', build: 'v2', apart: yes }, 'lose'],
+        [{ identity: 'story-1', build: 'v2', apart: yes }, 'new'],
+    ];
+    for (const [what, does] of cases) {
+        assert.equal(whatToPlay(what), does, JSON.stringify(what));
+    }
+});
+
+test('a tab opening forgets the games at their farewell and the oldest beyond those kept, never its own', () => {
+    const games = Array.from({ length: KEPT_GAMES + 2 }, (_, index) => ({ id: `g${index}`, at: index, over: index === 8 }));
+    const forget = (mine) => toForget(games, mine).sort();
+    // the newest KEPT_GAMES - 1 but the one at its farewell stay: with the tab's own, KEPT_GAMES
+    assert.deepEqual(forget(undefined), ['g0', 'g1', 'g2', 'g8']);
+    assert.deepEqual(forget('g0'), ['g1', 'g2', 'g8']);
+    assert.deepEqual(forget('g8'), ['g0', 'g1']);
 });
