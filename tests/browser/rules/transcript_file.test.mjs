@@ -225,6 +225,16 @@ test('a module that is ready before its game ends, as a module of the game is, g
     assert.equal(bytesSent(found.lines), stepsSent(steps));
 });
 
+test('a changed screen after a line of several numbers is refused from that line, though the screen stands later', async () => {
+    // '1 2' shows room 2 twice: the game writes the first after reading '1 ', in the middle of the line
+    const { file } = await saved([send('1 2'), send('1')]);
+    const text = decoder.decode(file);
+    const changed = text.replace('Room 2, rain rain', 'Room 2, rain rair');
+    assert.notEqual(changed.indexOf('Room 2, rain rain'), -1, 'the second room 2 stands as it was');
+    const found = await replayTranscript(encoder.encode(changed), aGame());
+    assert.match(found.refused, /from its line 5 on/);
+});
+
 test('another story’s file is refused at its first line', async () => {
     const { file } = await saved([send('1'), send('1')], aGame('Cave'));
     const found = await replayTranscript(file, aGame());
