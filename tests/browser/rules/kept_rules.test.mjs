@@ -17,7 +17,15 @@ import { env } from 'node:process';
 import { test } from 'node:test';
 
 import { KeptGame, keptGameKey } from '../../../app/web/kept_game.js';
-import { isHead, isLine, KEPT_GAMES, offerable, OLDER_BUILDS, toForget, whatToPlay } from '../../../app/web/kept_rules.js';
+import {
+    isHead,
+    isLine,
+    KEPT_GAMES,
+    offerable,
+    OLDER_BUILDS,
+    toForget,
+    whatToPlay,
+} from '../../../app/web/kept_rules.js';
 import { FakeLocks, FakeStorage } from './fake_browser.mjs';
 
 let fc = null;
@@ -489,7 +497,15 @@ test('the kept games keep their rules through random tabs, builds, days and stor
 
 // The rules one at a time, on the records and games a page meets: what another build kept (or
 // nonsense) is not this build's, and is left alone; what this build keeps is read.
-const HEAD = { identity: 'story-1', build: 'v1', lines: 2, check: { lines: 2, shown: 7 }, where: 'the hall', at: 5, over: false };
+const HEAD = {
+    identity: 'story-1',
+    build: 'v1',
+    lines: 2,
+    check: { lines: 2, shown: 7 },
+    where: 'the hall',
+    at: 5,
+    over: false,
+};
 const { check: _check, ...headWithoutCheck } = HEAD;
 
 test("a record is this build's line or head only as this build writes it", () => {
@@ -561,7 +577,11 @@ test('a page comes back to its game, goes to its build, offers the site’s, or 
 });
 
 test('a tab opening forgets the games at their farewell and the oldest beyond those kept, never its own', () => {
-    const games = Array.from({ length: KEPT_GAMES + 2 }, (_, index) => ({ id: `g${index}`, at: index, over: index === 8 }));
+    const games = Array.from({ length: KEPT_GAMES + 2 }, (_, index) => ({
+        id: `g${index}`,
+        at: index,
+        over: index === 8,
+    }));
     const forget = (mine) => toForget(games, mine).sort();
     // the newest KEPT_GAMES - 1 but the one at its farewell stay: with the tab's own, KEPT_GAMES
     assert.deepEqual(forget(undefined), ['g0', 'g1', 'g2', 'g8']);

@@ -198,7 +198,7 @@ const DOCTORED = [
     ['text added at the end, as a line', (text) => `${text}more\n`, 23],
     ['the end cut off', (text) => text.slice(0, -5), 22],
     ['another file put before it', (text) => `Notes\n${text}`, 1],
-    ['a carriage return put in a screen, not at a line end', (text) => text.replace('Room 2, rain rain', 'Room 2,\r rain rain'), 6],
+    ['a carriage return put in a screen', (text) => text.replace('Room 2, rain rain', 'Room 2,\r rain rain'), 6],
 ];
 
 test('a changed file is refused, saying from which line', async () => {
