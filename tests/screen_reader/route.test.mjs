@@ -37,13 +37,13 @@ const ROUTE = [
     { does: 'the page loads', shows: [1] },
     // The settings, by keyboard: the text size set to 200% in the first run (in Orca's focus mode,
     // where the arrows choose), so that the rest of the route is heard at 200%; found kept in the second.
-    { key: ['shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab'], hears: ['Settings'] }, // back past the options and "Save the transcript"
+    { key: Array(6).fill('shift+Tab'), hears: ['Settings'] }, // back past the options, "Go on from a transcript" and "Save the transcript"
     { key: 'Return', hears: ['expanded'] },
     { key: ['Tab', 'Tab', 'Tab'], hears: ['Text size', '100'], runs: [1] }, // the look, the contrast, the text size's chosen
     { key: ['Insert+a', 'Right', 'Right', 'Right', 'Right'], hears: ['200'], runs: [1] }, // Orca+A: focus mode
     { key: ['Tab', 'Tab', 'Tab'], hears: ['Text size', '200'], runs: [2] },
     { key: 'Escape', hears: ['collapsed'] }, // closes them, the focus back on "Settings"
-    { key: ['Tab', 'Tab', 'Tab', 'Tab', 'Tab'], shows: [] }, // to the typed line
+    { key: Array(6).fill('Tab'), shows: [] }, // to the typed line
     { type: '4', shows: ['refused', 1] }, // a number the title does not offer
     { type: '1 1', shows: [2, 3] }, // several numbers on a line; the title drawn in block letters
     { type: '3', shows: ['farewell'] }, // the title's "Ew! End it!"
