@@ -9,7 +9,8 @@
 // opened again), once the offer to go on, heard with where the game was, is taken by keyboard;
 // "New game", its question heard, then starts afresh. Before the first line, the settings are
 // opened by keyboard and the text size set to 200%, so that all but the first screen is heard at
-// 200%. The route is played twice, the page reloaded between, so that a pass is not one run's
+// 200%; in the first run, text that is no transcript is pasted into "Go on from a transcript" and
+// its refusal heard. The route is played twice, the page reloaded between, so that a pass is not one run's
 // luck. What else is heard (Orca's own words, the reply echoed) is not held.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -43,7 +44,17 @@ const ROUTE = [
     { key: ['Insert+a', 'Right', 'Right', 'Right', 'Right'], hears: ['200'], runs: [1] }, // Orca+A: focus mode
     { key: ['Tab', 'Tab', 'Tab'], hears: ['Text size', '200'], runs: [2] },
     { key: 'Escape', hears: ['collapsed'] }, // closes them, the focus back on "Settings"
-    { key: Array(6).fill('Tab'), shows: [] }, // to the typed line
+    // Going on from a transcript, by keyboard, in the first run: text that is no transcript pasted
+    // and refused, said in the tools' status, and the game kept; Escape closes the panel.
+    { key: ['Tab', 'Tab'], hears: ['Go on from a transcript', 'collapsed'], runs: [1] }, // past "Save the transcript"
+    { key: 'Return', hears: ['expanded'], runs: [1] },
+    { key: ['Tab', 'Tab'], hears: ['Or paste its text'], runs: [1] }, // past the file's button
+    { type: 'hello', shows: [], runs: [1] },
+    { key: 'Tab', hears: ['Go on from the text'], runs: [1] },
+    { key: 'Return', hears: ['That file is not a transcript of this game', 'goes on as it was'], runs: [1] },
+    { key: 'Escape', hears: ['Go on from a transcript', 'collapsed'], runs: [1] },
+    { key: Array(4).fill('Tab'), shows: [], runs: [1] }, // to the typed line
+    { key: Array(6).fill('Tab'), shows: [], runs: [2] }, // to the typed line
     { type: '4', shows: ['refused', 1] }, // a number the title does not offer
     { type: '1 1', shows: [2, 3] }, // several numbers on a line; the title drawn in block letters
     { type: '3', shows: ['farewell'] }, // the title's "Ew! End it!"
