@@ -101,7 +101,7 @@ function expectedOf(step) {
         }
     }
     for (const words of step.hears ?? []) {
-        parts.push({ label: `"${words}"`, words: wordsOf(words) });
+        parts.push({ label: `"${words}"`, words: wordsOf(words), control: true });
     }
     return { parts, strokes, firstHeard: step.firstHeard ?? false };
 }
@@ -154,7 +154,7 @@ test('Orca in Firefox speaks every screen of the route once, whole, in order, an
                 heard: (sofar) => faultsOf(sofar, expected, []).length === 0,
             });
             const stepFaults = faultsOf(messages, expected, earlier);
-            earlier.push(...expected.parts);
+            earlier.push(...expected.parts.filter(({ control }) => !control)); // a control's name is heard as often as it is passed
             const where = `run ${run}, ${what}`;
             report.push(`--- ${where}: ${stepFaults.length === 0 ? 'as expected' : 'FAULTY'}`);
             if (stepFaults.length > 0) {
