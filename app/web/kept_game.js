@@ -229,7 +229,7 @@ export class KeptGame {
      * What the game has shown, as `hashBytes` gives it, after `taken` lines, and the first words
      * of its newest screen (`where()`, asked only when that changed).
      */
-    noteShown(shown, taken, where = () => this.#head.where) {
+    noteShown(shown, taken, where) {
         const check = this.#head.check;
         if (check?.lines !== taken || check.shown !== shown) {
             this.#head.check = { lines: taken, shown };

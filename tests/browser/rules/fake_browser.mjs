@@ -63,30 +63,55 @@ export class FakeStorage {
 
 /**
  * navigator.locks for one browser: `forTab()` gives each tab its own; `close(tab)` lets go of
- * what that tab held. A wait for a lock held elsewhere ends as if it timed out: a tab that held
- * it and closed has let go of it already.
+ * what that tab held. As the browser's: a request for a lock held elsewhere gets null at once with
+ * `ifAvailable`, and otherwise waits its turn, until the lock is let go or its `signal` aborts it
+ * (rejected with the signal's reason, or, as engines before abort reasons did, with an AbortError
+ * where `abortError` is set).
  */
 export class FakeLocks {
     #holders = new Map(); // lock name -> tab
+    #waiting = new Map(); // lock name -> the grants of the requests waiting for it, in turn
+    #abortError;
+
+    constructor({ abortError = false } = {}) {
+        this.#abortError = abortError;
+    }
 
     forTab(tab) {
         return {
-            request: async (name, options, callback) => {
-                if (this.#holders.has(name)) {
-                    if (options.ifAvailable) {
-                        return callback(null);
+            request: (name, options, callback) =>
+                new Promise((resolve, reject) => {
+                    const grant = async () => {
+                        this.#holders.set(name, tab);
+                        try {
+                            resolve(await callback({ name }));
+                        } catch (error) {
+                            reject(error);
+                        } finally {
+                            if (this.#holders.get(name) === tab) {
+                                this.#letGo(name);
+                            }
+                        }
+                    };
+                    if (!this.#holders.has(name)) {
+                        grant();
+                    } else if (options.ifAvailable) {
+                        Promise.resolve(null).then(callback).then(resolve, reject);
+                    } else {
+                        // node lets a timeout's signal go unheard where nothing else keeps it running: this does
+                        const waiting = setInterval(() => {}, 60000);
+                        const granted = () => {
+                            clearInterval(waiting);
+                            return grant();
+                        };
+                        this.#waiting.set(name, [...(this.#waiting.get(name) ?? []), granted]);
+                        options.signal?.addEventListener('abort', () => {
+                            clearInterval(waiting);
+                            this.#waiting.set(name, this.#waiting.get(name).filter((next) => next !== granted));
+                            reject(this.#abortError ? new DOMException('aborted', 'AbortError') : options.signal.reason);
+                        });
                     }
-                    throw new DOMException('timed out', 'TimeoutError'); // AbortSignal.timeout's reason
-                }
-                this.#holders.set(name, tab);
-                try {
-                    return await callback({ name });
-                } finally {
-                    if (this.#holders.get(name) === tab) {
-                        this.#holders.delete(name);
-                    }
-                }
-            },
+                }),
         };
     }
 
@@ -95,10 +120,17 @@ export class FakeLocks {
         return [...this.#holders].filter(([, holder]) => holder === tab).map(([name]) => name);
     }
 
-    /** The tab is closed, crashed or discarded: its locks go. */
+    /** The tab is closed, crashed or discarded: its locks go, each to the next tab waiting for it. */
     close(tab) {
         for (const name of this.heldBy(tab)) {
-            this.#holders.delete(name);
+            this.#letGo(name);
         }
+    }
+
+    #letGo(name) {
+        this.#holders.delete(name);
+        const [next, ...rest] = this.#waiting.get(name) ?? [];
+        this.#waiting.set(name, rest);
+        next?.();
     }
 }

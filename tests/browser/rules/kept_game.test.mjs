@@ -17,11 +17,11 @@ const B = 'https://games.example/b/';
 const line = (text, how = 'send') => ({ how, text, words: text });
 
 /** A browser: the site's storage and locks shared, a tab's `session` its own. */
-function aBrowser() {
+function aBrowser({ abortError = false } = {}) {
     const site = new FakeStorage();
-    const locks = new FakeLocks();
+    const locks = new FakeLocks({ abortError });
     let clock = 0;
-    const open = (session = new FakeStorage(), scope = A, said = []) => {
+    const open = (session = new FakeStorage(), scope = A, said = [], waitMs = 1) => {
         const tab = {};
         return new KeptGame({
             tab: session,
@@ -32,8 +32,8 @@ function aBrowser() {
             onLost: () => said.push('lost'),
             persist: () => said.push('persist'),
         })
-            .open(1)
-            .then((kept) => Object.assign(kept, { session, close: () => locks.close(tab) }));
+            .open(waitMs)
+            .then((kept) => Object.assign(kept, { session, close: () => locks.close(tab), held: () => locks.heldBy(tab) }));
     };
     return { site, locks, open };
 }
@@ -78,6 +78,20 @@ test('a game that another tab plays is neither found by a copy of that tab nor o
     assert.equal((await later.offer())?.id, playing.id);
 });
 
+test('a reloaded page waits for the page before it to let go of its game; a copied tab gives up on it at once, however the engine says so', { timeout: 10000 }, async () => {
+    for (const abortError of [false, true]) {
+        const browser = aBrowser({ abortError }); // engines before abort reasons reject with an AbortError
+        const first = played(await browser.open(), ['1', '2']);
+        const reloading = browser.open(first.session, A, [], 60000); // asks while the page before still holds it
+        first.close();
+        const reloaded = await reloading;
+        assert.equal(reloaded.found?.id, first.id, `waited for it (${abortError})`);
+        const copy = await browser.open(reloaded.session.copy());
+        assert.equal(copy.found, null, 'the copy gets a game of its own');
+        assert.equal(await copy.offer(), null, 'and is offered none while its tab plays it');
+    }
+});
+
 test('a game at its farewell comes back to its tab only, and goes once that tab has', async () => {
     const browser = aBrowser();
     const quit = played(await browser.open(), ['1 1 3']);
@@ -89,6 +103,37 @@ test('a game at its farewell comes back to its tab only, and goes once that tab 
     assert.equal(back.found?.over, true, 'its tab comes back to the farewell');
     back.close();
     assert.equal(await (await browser.open()).offer(), null, 'no other visit is offered it');
+    assert.deepEqual([...browser.site.items.keys()], [], 'and the next visit forgets it');
+});
+
+test('a game whose farewell storage had no room for is forgotten, never offered', async () => {
+    const browser = aBrowser();
+    const said = [];
+    const quit = played(await browser.open(new FakeStorage(), A, said), ['1', '2']);
+    browser.site.room = used(browser.site) - 2; // no room even for the farewell's record, shorter by one
+    quit.finish();
+    quit.close();
+    assert.deepEqual([said, [...browser.site.items.keys()]], [['lost'], []]);
+    assert.equal(await (await browser.open()).offer(), null);
+});
+
+test('a screen shown after its line was kept is the one the game comes back to, and the one the offer names', async () => {
+    const browser = aBrowser();
+    const kept = played(await browser.open(), ['1', '2']);
+    kept.noteShown(999, 2, () => 'the late screen');
+    kept.close();
+    const back = await browser.open(kept.session);
+    assert.deepEqual([back.found.check, back.found.where], [{ lines: 2, shown: 999 }, 'the late screen']);
+});
+
+test('a game begun before its module named it is kept with the name the module gives', async () => {
+    const browser = aBrowser();
+    const kept = await browser.open();
+    kept.keep(null, { build: 'v1' });
+    kept.add(line('1'));
+    kept.named('story-1');
+    kept.close();
+    assert.equal((await browser.open(kept.session)).found.identity, 'story-1');
 });
 
 test('the newest line sent decides which game is offered, and the offer names its newest screen', async () => {
@@ -130,12 +175,26 @@ test('a line costs the same to keep whatever the game’s length', async () => {
     assert.equal((await browser.open(kept.session)).found.lines.length, 400);
 });
 
+test('lines that a cut-short write left beyond the count of the game are not its lines', async () => {
+    const browser = aBrowser();
+    const kept = played(await browser.open(), ['1', '2']);
+    const key = keptGameKey(A) + kept.id;
+    browser.site.setItem(`${key} 0`, JSON.stringify([line('1'), line('2'), line('3')])); // its head never written
+    kept.close();
+    assert.deepEqual((await browser.open(kept.session)).found.lines, [line('1'), line('2')]);
+});
+
 test('what this build cannot read is left alone, and never offered', async () => {
     const browser = aBrowser();
     const nonsense = {
         [`${keptGameKey(A)}abc`]: '{"format":2}',
         [`${keptGameKey(A)}abd`]: '{',
         [`${keptGameKey(A)}abe`]: '{"identity":"s","build":"v1","lines":1,"check":null,"where":"","at":1,"over":false}', // its lines missing
+        [`${keptGameKey(A)}abf`]: '{"identity":"s","build":"v1","lines":2,"check":null,"where":"","at":2,"over":false}',
+        [`${keptGameKey(A)}abf 0`]: '[{"how":"send","text":"1","words":"1"},3]', // a bad line among good ones
+        [`${keptGameKey(A)}ab0`]: '{"identity":"s","build":"v1","lines":1,"check":null,"where":"","at":3,"over":false}',
+        [`${keptGameKey(A)}ab0 0`]: '[]', // an entry without its lines
+        [`${keptGameKey(A)}ab0 1`]: '[{"how":"send","text":"1","words":"1"}]',
         'grimstep kept game https://games.example/a/': '{"id":"old","lines":[]}', // an older build's
     };
     for (const [key, value] of Object.entries(nonsense)) {
@@ -145,6 +204,10 @@ test('what this build cannot read is left alone, and never offered', async () =>
     assert.equal(await kept.offer(), null);
     played(kept, ['1']).drop();
     assert.deepEqual(Object.fromEntries(browser.site.items), nonsense);
+    const session = new FakeStorage();
+    session.setItem(`grimstep tab ${A}`, '"abe"');
+    const tab = await browser.open(session);
+    assert.deepEqual([tab.found, tab.held()], [null, []], 'a tab whose game is unreadable holds none');
 });
 
 test('storage full or refused is said once; the game goes on whole, and what was kept before stays as it was', async () => {
@@ -159,6 +222,7 @@ test('storage full or refused is said once; the game goes on whole, and what was
         }
         assert.deepEqual(said, ['lost'], 'the loss said once');
         assert.equal(kept.length, 5, 'the game being played loses nothing');
+        assert.equal(kept.builds('v2') === null, refused, 'storage that cannot be read lets no build go');
         browser.site.refused = false;
         kept.close();
         assert.deepEqual((await browser.open(kept.session)).found.lines.map(({ text }) => text), ['1', '2']);
@@ -181,11 +245,13 @@ test('the browser is asked to keep the site for good as a player goes on with an
 });
 
 test('a dropped game is forgotten, its every entry', async () => {
-    const browser = aBrowser();
-    const kept = played(await browser.open(), Array.from({ length: 40 }, () => '1'));
-    kept.drop();
-    assert.deepEqual([...browser.site.items.keys()], []);
-    assert.equal((await browser.open(kept.session)).found, null);
+    for (const length of [1, 15, 16, 17, 40]) {
+        const browser = aBrowser();
+        const kept = played(await browser.open(), Array.from({ length }, () => '1'));
+        kept.drop();
+        assert.deepEqual([...browser.site.items.keys()], [], `${length} lines`);
+        assert.equal((await browser.open(kept.session)).found, null);
+    }
 });
 
 test("a tab's game kept whole before games were kept for the site comes back, and is kept for the site from then on", async () => {
@@ -203,6 +269,17 @@ test("a tab's game kept whole before games were kept for the site comes back, an
     const again = await browser.open(session);
     assert.deepEqual(again.found.lines.map(({ text }) => text), ['1', '2', '3']);
     assert.equal(session.getItem('grimstep kept game https://games.example/a/'), null, 'the old way of keeping it gone');
+});
+
+test("a tab's game kept whole before games were kept for the site, dropped as it comes back, is gone", async () => {
+    const browser = aBrowser();
+    const session = new FakeStorage();
+    const old = { id: 'a1', identity: 'story-1', build: 'v0', lines: [line('1')], check: { lines: 1, shown: 5 } };
+    session.setItem('grimstep kept game https://games.example/a/', JSON.stringify(old));
+    const kept = await browser.open(session);
+    kept.drop(); // it cannot come back: a new game begins
+    kept.close();
+    assert.equal((await browser.open(session)).found, null);
 });
 
 /** How many characters `storage` holds. */
@@ -317,6 +394,7 @@ test("an older build's record that this build cannot read is left alone", async 
     const good = { id: 'a1', identity: 'story-1', lines: [line('1')], check: null, where: 'the hall' };
     for (const record of [
         JSON.stringify({ ...good, lines: [line('1'), null] }),
+        JSON.stringify({ ...good, lines: '1 2' }),
         JSON.stringify({ ...good, identity: undefined }),
         JSON.stringify({ ...good, where: 3 }),
         JSON.stringify({ ...good, check: { lines: 1 } }),
