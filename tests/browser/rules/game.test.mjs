@@ -8,64 +8,13 @@ import { mock, test } from 'node:test';
 
 import { Game } from '../../../app/web/game.js';
 import { KeptGame } from '../../../app/web/kept_game.js';
+import { FakePage, FakeTranscript } from './game_sides.mjs';
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 /** Lets every promise that can settle, settle. */
 const settled = () => new Promise((resolve) => setImmediate(resolve));
-
-/** The transcript's side, as text: the screens and echoes in order, and where they went. */
-class FakeTranscript {
-    shown = [];
-    quiet = false;
-    heardFrom = null; // how much was shown when the game came back and spoke up
-    echo(words) {
-        this.shown.push(`> ${words}`);
-    }
-    addScreen(blocks) {
-        this.shown.push(blocks.map((block) => block.text).join(''));
-    }
-    settle() {
-        return null;
-    }
-    quietly() {
-        this.quiet = true;
-    }
-    speakUp() {
-        this.quiet = false;
-        this.heardFrom = this.shown.length - 1;
-        return null;
-    }
-}
-
-/** The page's side: its states, and a final wait that ends when the test says. */
-class FakePage {
-    states = [];
-    endings = [];
-    failed = 0;
-    overs = [];
-    offer() {}
-    setState(state) {
-        this.states.push(state);
-    }
-    settle(state) {
-        this.states.push(state);
-    }
-    resumed() {}
-    waitForEnding() {
-        return new Promise((resolve) => this.endings.push(resolve));
-    }
-    over(ending) {
-        this.overs.push(ending);
-    }
-    replayFailed() {
-        ++this.failed;
-    }
-    get state() {
-        return this.states.at(-1);
-    }
-}
 
 /**
  * A game as the module plays it, one byte at a time: "Title", then "Got X" for each line X; the
@@ -148,7 +97,7 @@ test('lines given while the game loads are taken in order once it reads, and kep
     assert.equal(game.give('send', '2'), true);
     start(); // the module has loaded
     await settled();
-    assert.deepEqual(transcript.shown, ['Title\n', '> 1', 'Got 1\n', '> 2', 'Got 2\n']);
+    assert.deepEqual(transcript.texts, ['Title\n', '> 1', 'Got 1\n', '> 2', 'Got 2\n']);
     assert.equal(kept.length, 2);
     assert.deepEqual((await keptIn(storage)).found.lines, [send('1'), send('2')]);
 });
@@ -168,7 +117,7 @@ test('a kept game comes back first; what the player gave meanwhile follows it, a
     back.start();
     back.game.give('send', '4');
     await settled();
-    assert.deepEqual(back.transcript.shown, ['Title\n', '> 1', 'Got 1\n', '> 2', 'Got 2\n', '> 3', 'Got 3\n', '> 4', 'Got 4\n']);
+    assert.deepEqual(back.transcript.texts, ['Title\n', '> 1', 'Got 1\n', '> 2', 'Got 2\n', '> 3', 'Got 3\n', '> 4', 'Got 4\n']);
     assert.equal(back.transcript.heardFrom, 4, 'the game spoke up at the screen the player left, before the lines given');
     assert.deepEqual(
         (await keptIn(storage)).found.lines.map((line) => line.text),
@@ -185,7 +134,7 @@ test('a line given just as the game comes back is taken, not left waiting for th
     assert.equal(back.page.state, 'reading');
     back.game.give('send', '2');
     await settled();
-    assert.deepEqual(back.transcript.shown.slice(-2), ['> 2', 'Got 2\n']);
+    assert.deepEqual(back.transcript.texts.slice(-2), ['> 2', 'Got 2\n']);
     assert.equal(back.page.state, 'reading');
 });
 
@@ -269,7 +218,7 @@ test("a game thrown away changes nothing: its late screens, lines and final wait
     assert.equal(game.give('send', '1'), false);
     game.write(encoder.encode('late\n'));
     await settled();
-    assert.deepEqual(transcript.shown, ['Title\n']);
+    assert.deepEqual(transcript.texts, ['Title\n']);
     assert.equal(decoder.decode(game.consoleCopy.bytes), 'Title\n', 'nor its copy');
     assert.equal(game.signal.aborted, true, 'its listeners and timers end with it');
 

@@ -7,69 +7,13 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { Game } from '../../../app/web/game.js';
+import { FakePage, FakeTranscript } from './game_sides.mjs';
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 /** Lets every promise that can settle, settle. */
 const settled = () => new Promise((resolve) => setImmediate(resolve));
-
-/** The transcript's side: each screen's blocks, each echo, and whether it was quiet as it came. */
-class FakeTranscript {
-    shown = []; // { blocks, quiet } or { echo }
-    quiet = false;
-    heardFrom = null;
-    echo(words) {
-        this.shown.push({ echo: words });
-    }
-    addScreen(blocks) {
-        this.shown.push({ blocks, quiet: this.quiet });
-    }
-    settle() {
-        return null;
-    }
-    quietly() {
-        this.quiet = true;
-    }
-    speakUp() {
-        this.quiet = false;
-        this.heardFrom = this.shown.length - 1;
-    }
-    /** The screens' texts, the echoes as "> words". */
-    get texts() {
-        return this.shown.map(({ blocks, echo }) =>
-            blocks === undefined ? `> ${echo}` : blocks.map((block) => block.text).join(''),
-        );
-    }
-}
-
-/** The page's side: the options offered, its states, and a final wait that the test ends. */
-class FakePage {
-    offers = [];
-    states = [];
-    endings = [];
-    resumes = 0;
-    failed = 0;
-    offer(options) {
-        this.offers.push(options.lines);
-    }
-    setState(state) {
-        this.states.push(state);
-    }
-    settle(state) {
-        this.states.push(state);
-    }
-    resumed() {
-        ++this.resumes;
-    }
-    waitForEnding() {
-        return new Promise((resolve) => this.endings.push(resolve));
-    }
-    over() {}
-    replayFailed() {
-        ++this.failed;
-    }
-}
 
 /** What the game asks of its kept record: the lines given, where it was each time it waited, and its farewell. */
 class FakeKept {

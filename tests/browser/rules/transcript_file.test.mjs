@@ -1,20 +1,19 @@
 // Going on from a saved transcript, under node: a game of the test's own that reads its input as
 // the real one does (a number at a time, a line that is no number thrown away whole, the end of the
-// input for good), a file saved as the page saves it (its own SentLines and ConsoleCopy), and the
+// input for good), a file saved as the page saves it (saved_play.mjs), and the
 // lines read back from it. A good file gives lines that send the same bytes and show the same
 // screens, whatever the player typed and whenever it was saved; any other file is refused, saying
 // from which line, and a finished game is not one to go on with.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { ConsoleCopy } from '../../../app/web/console_copy.js';
 import { hashBytes } from '../../../app/web/game.js';
 import { SentLines } from '../../../app/web/replies.js';
 import { LARGEST_TRANSCRIPT, replayTranscript, TOO_BIG } from '../../../app/web/transcript_file.js';
+import { playAndSave } from './saved_play.mjs';
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
-const forever = () => new Promise(() => {});
 
 /**
  * A game's start, as a module of the game is started with its page (Module.page): rooms in a row,
@@ -96,39 +95,11 @@ class Input {
  * the game asks for lines: { file, shown }, what it shows hashed as the page hashes it.
  */
 async function saved(steps, game = aGame()) {
-    const copy = new ConsoleCopy();
-    const sent = new SentLines();
     let shown = hashBytes([]);
-    let next = 0;
-    let done;
-    const waited = new Promise((resolve) => {
-        done = resolve;
-    });
-    const wrote = (bytes) => {
-        copy.echoed(bytes);
+    const file = await playAndSave(game, steps.map(([how, text]) => ({ how, text })), (bytes) => {
         shown = hashBytes(bytes, shown);
-    };
-    game({
-        showScreen: wrote,
-        write: wrote,
-        async read(capacity) {
-            if (!sent.waiting) {
-                if (next === steps.length) {
-                    done();
-                    return forever();
-                }
-                const [how, text] = steps[next++];
-                copy.echoed(sent[how](text));
-            }
-            return sent.take(capacity);
-        },
-        waitForKey() {
-            done();
-            return forever();
-        },
     });
-    await waited;
-    return { file: copy.bytes, shown };
+    return { file, shown };
 }
 
 /** The bytes that `lines` send, as the page sends them again. */
