@@ -10,11 +10,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { env } from 'node:process';
 import { after, test } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 
-import { ConsoleCopy } from '../../app/web/console_copy.js';
-import { SentLines } from '../../app/web/replies.js';
+import { siteGame } from '../../app/web/site_game.mjs';
 import { linesOf } from './page_session.mjs';
+import { playAndSave } from './rules/saved_play.mjs';
 
 const SITE = env.GRIMSTEP_SITE;
 const NATIVE = env.GRIMSTEP_NATIVE;
@@ -22,8 +22,7 @@ const LINES = fileURLToPath(new URL('../../app/web/transcript_lines.mjs', import
 const REPLIES = new URL('../replies/', import.meta.url);
 const FAREWELL = 'Press any key to save yourself.\n';
 
-const { default: startGame } = await import(pathToFileURL(join(SITE, 'grimstep.js')).href);
-const compiled = await WebAssembly.compile(await readFile(join(SITE, 'grimstep.wasm')));
+const start = await siteGame(SITE);
 const folder = await mkdtemp(join(tmpdir(), 'grimstep-lines-'));
 after(() => rm(folder, { recursive: true, force: true }));
 
@@ -32,47 +31,12 @@ after(() => rm(folder, { recursive: true, force: true }));
  * the page saves it: { file, output }, the transcript and the game's bytes alone, as latin1 text.
  */
 async function playedAndSaved(steps) {
-    const copy = new ConsoleCopy();
-    const sent = new SentLines();
     let output = '';
-    let next = 0;
-    let done;
-    const waited = new Promise((resolve) => {
-        done = resolve;
-    });
-    const wrote = (bytes) => {
-        copy.echoed(bytes);
+    const sent = steps.map(({ text, end }) => ({ how: end === 'Enter' ? 'send' : 'end', text }));
+    const file = await playAndSave(start, sent, (bytes) => {
         output += Buffer.from(bytes).toString('latin1');
-    };
-    const page = {
-        addPicture() {},
-        showScreen: wrote,
-        write: wrote,
-        async read(capacity) {
-            if (!sent.waiting) {
-                if (next === steps.length) {
-                    done();
-                    return new Promise(() => {});
-                }
-                const { text, end } = steps[next++];
-                copy.echoed(end === 'Enter' ? sent.send(text) : sent.end(text));
-            }
-            return sent.take(capacity);
-        },
-        waitForKey() {
-            done();
-            return new Promise(() => {});
-        },
-    };
-    startGame({
-        page,
-        instantiateWasm(imports, instantiated) {
-            WebAssembly.instantiate(compiled, imports).then((instance) => instantiated(instance, compiled));
-            return {};
-        },
     });
-    await waited;
-    return { file: Buffer.from(copy.bytes), output };
+    return { file: Buffer.from(file), output };
 }
 
 /** Runs `command` with `input` on its standard input: { status, stdout, stderr }. */
@@ -114,12 +78,19 @@ test('each reply file, saved part of the way, gives back the bytes sent, and the
     }
 });
 
-test('a changed transcript is refused, saying why, and no line is written', async () => {
+test('a changed transcript, a missing one or a missing site is refused, saying why, and no line is written', async () => {
     const { file } = await playedAndSaved([{ text: '1', end: 'Enter' }]);
-    const path = join(folder, 'changed.transcript');
-    await writeFile(path, Buffer.from(file.toString('latin1').replace('Vantorek', 'Vantorak'), 'latin1'));
-    const lines = await run(process.execPath, [LINES, SITE, path]);
-    assert.equal(lines.status, 1);
-    assert.equal(lines.stdout.length, 0);
-    assert.match(lines.stderr, /not a transcript of this game from its line 1 on/);
+    const changed = join(folder, 'changed.transcript');
+    await writeFile(changed, Buffer.from(file.toString('latin1').replace('Vantorek', 'Vantorak'), 'latin1'));
+    const missing = join(folder, 'missing.transcript');
+    for (const [site, path, said] of [
+        [SITE, changed, /^That file is not a transcript of this game from its line 1 on/],
+        [SITE, missing, /^transcript_lines\.mjs: cannot read .*missing\.transcript: ENOENT/],
+        [folder, changed, /^transcript_lines\.mjs: cannot read the site in /],
+    ]) {
+        const lines = await run(process.execPath, [LINES, site, path]);
+        assert.deepEqual([lines.status, lines.stdout.length], [1, 0], path);
+        assert.match(lines.stderr, said);
+        assert.equal(lines.stderr.split('\n').length, 2, 'one line, no trace');
+    }
 });
