@@ -48,6 +48,13 @@ function played(kept, texts, build = 'v1') {
     return kept;
 }
 
+/** How many characters `storage` holds. */
+const used = (storage) => [...storage.items].reduce((sum, [key, value]) => sum + key.length + value.length, 0);
+
+/** The ids of the games `storage` keeps for the site at A. */
+const keptIds = (storage) =>
+    [...storage.items.keys()].map((key) => key.slice(keptGameKey(A).length)).filter((id) => /^[0-9a-f]+$/.test(id));
+
 test('a tab comes back to its game, its lines in order with its check and newest screen; another copy of the site keeps its own', async () => {
     const browser = aBrowser();
     const first = played(await browser.open(), ['1', '2', '3']);
@@ -63,7 +70,11 @@ test('a tab comes back to its game, its lines in order with its check and newest
         at: 3,
         over: false,
     });
-    assert.equal((await browser.open(first.session, B)).found, null, 'another copy on the origin keeps its own');
+    again.close();
+    const other = played(await browser.open(first.session, B), ['2']);
+    assert.notEqual(other.id, first.id, 'another copy on the origin keeps its own');
+    other.close();
+    assert.equal((await browser.open(first.session, A)).found?.id, first.id, 'the tab, back at the first copy, finds its game there');
 });
 
 test('a game that another tab plays is neither found by a copy of that tab nor offered; once that tab closes, it is offered', async () => {
@@ -107,14 +118,20 @@ test('a game at its farewell comes back to its tab only, and goes once that tab 
 });
 
 test('a game whose farewell storage had no room for is forgotten, never offered', async () => {
-    const browser = aBrowser();
-    const said = [];
-    const quit = played(await browser.open(new FakeStorage(), A, said), ['1', '2']);
-    browser.site.room = used(browser.site) - 2; // no room even for the farewell's record, shorter by one
-    quit.finish();
-    quit.close();
-    assert.deepEqual([said, [...browser.site.items.keys()]], [['lost'], []]);
-    assert.equal(await (await browser.open()).offer(), null);
+    for (const another of [false, true]) {
+        const browser = aBrowser();
+        const said = [];
+        const playing = another && played(await browser.open(), ['3']); // its game cannot make room: its tab holds it
+        const quit = played(await browser.open(new FakeStorage(), A, said), ['1', '2']);
+        browser.site.room = used(browser.site) - 2; // no room even for the farewell's record, shorter by one
+        quit.finish();
+        quit.close();
+        const left = another ? [playing.id] : [];
+        await new Promise(setImmediate); // its room looked for among the games the other tab holds
+        assert.deepEqual([said, keptIds(browser.site)], [['lost'], left], `another tab playing: ${another}`);
+        playing && playing.close();
+        assert.equal((await (await browser.open()).offer())?.id, left[0]);
+    }
 });
 
 test('a screen shown after its line was kept is the one the game comes back to, and the one the offer names', async () => {
@@ -133,7 +150,8 @@ test('a game begun before its module named it is kept with the name the module g
     kept.add(line('1'));
     kept.named('story-1');
     kept.close();
-    assert.equal((await browser.open(kept.session)).found.identity, 'story-1');
+    const { identity, where } = (await browser.open(kept.session)).found;
+    assert.deepEqual([identity, where], ['story-1', ''], 'named, and where it is not yet said');
 });
 
 test('the newest line sent decides which game is offered, and the offer names its newest screen', async () => {
@@ -260,7 +278,7 @@ test("a tab's game kept whole before games were kept for the site comes back, an
     const old = { id: 'a1', identity: 'story-1', build: 'v0', lines: [line('1'), line('2')], check: { lines: 2, shown: 5 } };
     session.setItem('grimstep kept game https://games.example/a/', JSON.stringify(old));
     const kept = await browser.open(session);
-    assert.deepEqual([kept.found.lines, kept.found.check, kept.found.build], [old.lines, old.check, 'v0']);
+    assert.deepEqual([kept.found.lines, kept.found.check, kept.found.build, kept.found.where], [old.lines, old.check, 'v0', '']);
     assert.equal(kept.whatToPlay('story-0', 'v1', () => true), 'go', 'to its build, which reads it as it was');
     assert.equal(session.items.size, 1, 'left as it was for that build');
     kept.keep(kept.found, { build: 'v1' });
@@ -281,13 +299,6 @@ test("a tab's game kept whole before games were kept for the site, dropped as it
     kept.close();
     assert.equal((await browser.open(session)).found, null);
 });
-
-/** How many characters `storage` holds. */
-const used = (storage) => [...storage.items].reduce((sum, [key, value]) => sum + key.length + value.length, 0);
-
-/** The ids of the games `storage` keeps for the site at A. */
-const keptIds = (storage) =>
-    [...storage.items.keys()].map((key) => key.slice(keptGameKey(A).length)).filter((id) => /^[0-9a-f]+$/.test(id));
 
 test('a full storage forgets the oldest games that no tab holds, one at a time, to keep every line of the game played, in order; only where none can go is the loss said', async () => {
     const browser = aBrowser();
