@@ -118,7 +118,10 @@ export async function within(ms, what, promise) {
 /** An X display of its own, big enough for any tab; resolves with its name (":N") and the server. */
 export async function startDisplay(folder) {
     const screen = ['-screen', '0', '1920x1200x24'];
-    const xvfb = startGroup('Xvfb', ['-displayfd', '3', ...screen, '-nolisten', 'tcp', '-noreset'], {
+    // No key repeats by itself: on a busy machine a key's release can come late, and a repeat would
+    // press it again (a second Enter, which cut off the screen a screen reader was reading).
+    const noRepeat = ['-ardelay', '65535'];
+    const xvfb = startGroup('Xvfb', ['-displayfd', '3', ...screen, ...noRepeat, '-nolisten', 'tcp', '-noreset'], {
         env: folder.env,
         stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
     });
