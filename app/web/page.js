@@ -62,10 +62,13 @@ let game = null;
 fitPicturesAtEveryWidth(byId('transcript'), byId('notice')); // as wide as the transcript
 wireSettings(byId('tools'), byId('transcript'));
 
+/** How many times the game could not start, or was tried again: only the newest failure is said. */
+let tries = 0;
+
 /**
  * Says why there is no game (`error`, or words), in place of the game, once a screen reader hears
- * it (a status, filled after load); where `retry` is given, "Try again" takes the focus and starts
- * afresh with it. A page whose files are of two builds loads again, once, and is then one build's.
+ * it (a status, filled after load); where `retry` is given, "Try again" takes the focus first and
+ * starts afresh with it. A page whose files are of two builds loads again, once, and is then one build's.
  */
 async function cannotStart(error, retry = null) {
     if (error instanceof MixedBuilds && !history.state?.loadedAgain) {
@@ -78,15 +81,17 @@ async function cannotStart(error, retry = null) {
     view.leaveFocus();
     view.setState('failed');
     byId('transcript').hidden = true;
+    const failure = ++tries;
     await pageSettled; // the focus moves to "Try again" where a screen reader follows it
     const why = typeof error === 'string' ? error : `it did not load (${error.message})`;
-    tell(`The game cannot start here: ${why}. ${retry ? 'Try again' : 'Try another browser'}, or reload the page.`);
+    const words = `The game cannot start here: ${why}. ${retry ? 'Try again' : 'Try another browser'}, or reload the page.`;
     const tryAgain = byId('try-again');
     tryAgain.parentElement.hidden = retry === null;
     if (error instanceof MixedBuilds) {
         retry = () => window.location.reload(); // its files are this document's for good
     }
     tryAgain.onclick = () => {
+        ++tries;
         byId('transcript').hidden = false;
         tell('');
         retry();
@@ -100,6 +105,11 @@ async function cannotStart(error, retry = null) {
     };
     if (retry !== null) {
         view.focus(tryAgain);
+        // Why, once the focus was heard: Orca passed over the status filled as the focus moved.
+        await new Promise((resolve) => setTimeout(resolve, LOAD_SETTLE_MS));
+    }
+    if (failure === tries) {
+        tell(words); // unless "Try again" was pressed meanwhile
     }
 }
 

@@ -38,8 +38,14 @@ test('a .wasm the host fails is said, the focus on "Try again", which loads afre
     const stopFailing = host.failing('grimstep.wasm');
     const tab = await browser.newTab(DESKTOP);
     await tab.goto(host.url);
-    // Once the hand-over ended: the line that held the focus stays until the focus moved on.
-    await tab.waitFor(() => document.activeElement?.id === 'try-again' && !('handOver' in document.body.dataset));
+    // Once the hand-over ended (the line that held the focus stays until the focus moved on), and
+    // why was said, after the focus moved.
+    await tab.waitFor(
+        () =>
+            document.activeElement?.id === 'try-again' &&
+            !('handOver' in document.body.dataset) &&
+            document.getElementById('notice').textContent !== '',
+    );
     const said = await tab.evaluate(failure);
     assert.match(said.said, /^The game cannot start here: it did not load \(.*grimstep\.wasm: 503.*\)\. Try again, or reload the page\.$/);
     assert.deepEqual({ ...said, said: undefined }, { state: 'failed', said: undefined, role: 'status', focused: 'try-again', shown: ['try-again'] });

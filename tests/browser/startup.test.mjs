@@ -174,12 +174,28 @@ test('a game that cannot be made (no memory for it, as on a phone) is said, and 
             refused = true;
             return Promise.reject(new RangeError('WebAssembly.instantiate(): Out of memory'));
         };
+        // Where the focus is as the notice is filled, and how long it has been there: on "Try again"
+        // long enough for a screen reader to have said it, which passes over a status filled with it.
+        globalThis.focusAtNotice = [];
+        let focusedAt = 0;
+        document.addEventListener('focusin', () => (focusedAt = performance.now()));
+        document.addEventListener('DOMContentLoaded', () => {
+            const notice = document.getElementById('notice');
+            const filled = () =>
+                notice.textContent &&
+                focusAtNotice.push({ id: document.activeElement?.id, heardFirst: performance.now() - focusedAt >= 300 });
+            new MutationObserver(filled).observe(notice, { childList: true, characterData: true, subtree: true });
+        });
     });
     const tab = await ChromiumTab.open(await context.newPage(), { onlyFrom: browsers.url, closeContext: true });
     await tab.goto(browsers.url);
-    await tab.waitFor(() => document.activeElement?.id === 'try-again' && !('handOver' in document.body.dataset));
-    const said = await tab.evaluate(() => [document.body.dataset.state, document.getElementById('notice').textContent]);
-    assert.deepEqual(said, ['failed', 'The game cannot start here: it did not load (WebAssembly.instantiate(): Out of memory). Try again, or reload the page.']);
+    await tab.waitFor(() => document.getElementById('notice').textContent !== '' && !('handOver' in document.body.dataset));
+    const said = await tab.evaluate(() => [document.body.dataset.state, document.getElementById('notice').textContent, focusAtNotice]);
+    assert.deepEqual(said, [
+        'failed',
+        'The game cannot start here: it did not load (WebAssembly.instantiate(): Out of memory). Try again, or reload the page.',
+        [{ id: 'try-again', heardFirst: true }],
+    ]);
     const session = new PageSession(tab, browsers.url);
     await session.choose('#try-again');
     await session.waitForGame();

@@ -10,12 +10,14 @@
 // "New game", its question heard, then starts afresh. Before the first line, the settings are
 // opened by keyboard and the text size set to 200%, so that all but the first screen is heard at
 // 200%; in the first run, text that is no transcript is pasted into "Go on from a transcript" and
-// its refusal heard. The route is played twice, the page reloaded between, so that a pass is not one run's
+// its refusal heard. In the first run the host fails the game's .wasm at the first load: the page's
+// reason and "Try again" are heard, and "Try again", once the host serves again, starts the game.
+// The route is played twice, the page reloaded between, so that a pass is not one run's
 // luck. What else is heard (Orca's own words, the reply echoed) is not held.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { serveSite } from '../../app/web/serve.mjs';
+import { serveFaultySite } from '../browser/faulty_host.mjs';
 import { everyScene, pictureMarks } from '../support/expected_screens.mjs';
 import { Desktop } from './desktop.mjs';
 import {
@@ -35,7 +37,10 @@ import { describeMessages, SpeechLog } from './speech_log.mjs';
  * "Play again"). Steps typed are a line and Enter; the others a key, or keys, alone.
  */
 const ROUTE = [
-    { does: 'the page loads', shows: [1] },
+    // A host that fails the game's .wasm at the first visit, then serves again ("failing" until judged).
+    { does: 'the page loads', failing: 'grimstep.wasm', hears: ['Try again', 'The game cannot start here', 'Try again, or reload the page'], runs: [1] },
+    { key: 'Return', shows: [1], runs: [1] }, // "Try again", which has the focus
+    { does: 'the page loads', shows: [1], runs: [2] },
     // The settings, by keyboard: the text size set to 200% in the first run (in Orca's focus mode,
     // where the arrows choose), so that the rest of the route is heard at 200%; found kept in the second.
     { key: Array(6).fill('shift+Tab'), hears: ['Settings'] }, // back past the options, "Go on from a transcript" and "Save the transcript"
@@ -109,7 +114,7 @@ function expectedOf(step) {
 let desktop;
 let server;
 before(async () => {
-    server = await serveSite(site);
+    server = await serveFaultySite(site);
     desktop = new Desktop(process.env.GRIMSTEP_KEEP_SCREEN_READER_LOGS === '1');
     // Whatever ends this run, the desktop's processes end with node (they run in groups of their own).
     for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
@@ -131,6 +136,7 @@ test('Orca in Firefox speaks every screen of the route once, whole, in order, an
         const earlier = [];
         for (const step of ROUTE.filter(({ runs }) => runs === undefined || runs.includes(run))) {
             const mark = speech.mark();
+            const serveAgain = step.failing === undefined ? null : server.failing(step.failing);
             let what = step.does;
             if (step.does === 'another day') {
                 await desktop.quitFirefox();
@@ -153,6 +159,7 @@ test('Orca in Firefox speaks every screen of the route once, whole, in order, an
             const messages = await waitForSpeech(speech, mark, {
                 heard: (sofar) => faultsOf(sofar, expected, []).length === 0,
             });
+            serveAgain?.();
             const stepFaults = faultsOf(messages, expected, earlier);
             earlier.push(...expected.parts.filter(({ control }) => !control)); // a control's name is heard as often as it is passed
             const where = `run ${run}, ${what}`;
