@@ -1,6 +1,6 @@
 // What the page shows in each state of the game is what can act then, and nothing else: one table
-// of states and, for each control, whether it is shown, reachable with the keyboard and there for
-// a screen reader. Held in every engine.
+// of states and, for each control, whether it is shown, focusable, reached by Tab and Shift+Tab,
+// and there for a screen reader. Held in every engine.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -16,15 +16,19 @@ const CONTROLS = {
     settings: '#settings-button',
     'settings choices': '#settings input',
     'save the transcript': '#save-transcript',
+    'go on from a transcript': '#go-on-from',
 };
 
 /** What every state offers besides the game's own controls. */
-const TOOLS = ['settings', 'save the transcript'];
+const TOOLS = ['settings', 'save the transcript', 'go on from a transcript'];
+
+/** How many presses of Tab, or of Shift+Tab, a walk through the page's controls takes at most. */
+const MOST_STOPS = 30;
 
 /**
  * In each state, reached in this order, the controls that can act, and the one that has the focus.
- * The tools (the settings, saving the transcript) are there in every state (at the farewell,
- * pressing them with a key ends the wait as any other key does).
+ * The tools (the settings, saving the transcript, going on from one) are there in every state (at
+ * the farewell, keys on them are theirs and end nothing: farewell.test.mjs presses them).
  */
 const STATES = [
     { state: 'reading', at: 'the first screen', acting: ['options', 'typed line', ...TOOLS], focused: 'typed line' },
@@ -82,10 +86,46 @@ function expectedIn({ acting, focused }) {
         const acts = acting.includes(name);
         found[name] = { shown: acts, focusable: acts, heard: acts };
     }
-    return { found, focused };
+    return { found, focused, reached: [...acting].sort() };
 }
 
-test('in each state only what can act is shown, focusable and heard, and it has the focus', async () => {
+/**
+ * The names of the controls that real presses of the keyboard reach, sorted: Shift+Tab from the
+ * focus back to the first control of the page (the settings' button), then Tab on to the last, in
+ * the page's order, of those that should act (`acting`); the focus then goes back where it was. A
+ * key that the page takes for itself (as the final wait would) moves the focus elsewhere, or not.
+ */
+async function reachedByKeyboard(session, acting) {
+    const { tab } = session;
+    await tab.evaluate(
+        ({ selectors, acting }) => {
+            const actingElements = acting.flatMap((name) => Array.from(document.querySelectorAll(selectors[name])));
+            const inOrder = (a, b) => (a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1);
+            globalThis.walk = { from: document.activeElement, last: actingElements.sort(inOrder).at(-1) };
+        },
+        { selectors: CONTROLS, acting },
+    );
+    const nameOfFocus = () =>
+        tab.evaluate((selectors) => {
+            const focused = document.activeElement;
+            const name = Object.keys(selectors).find((each) => focused.matches(selectors[each]));
+            return name ?? `${focused.tagName} #${focused.id}`;
+        }, CONTROLS);
+    const reached = new Set([await nameOfFocus()]);
+    const walk = async (key, end) => {
+        for (let stops = 0; !(await tab.evaluate(end)); ++stops) {
+            assert.ok(stops < MOST_STOPS, `${key} never reached its end: ${[...reached].join(', ')}`);
+            await tab.press(key);
+            reached.add(await nameOfFocus());
+        }
+    };
+    await walk('Shift+Tab', () => document.activeElement.id === 'settings-button');
+    await walk('Tab', () => document.activeElement === globalThis.walk.last);
+    await tab.evaluate(() => globalThis.walk.from.focus());
+    return [...reached].sort();
+}
+
+test('in each state only what can act is shown, focusable, reached by Tab and Shift+Tab and heard, and it has the focus', async () => {
     const session = await browsers.newSession();
     const reach = {
         'the first screen': async () => session.newScreens(),
@@ -110,7 +150,9 @@ test('in each state only what can act is shown, focusable and heard, and it has 
     for (const row of STATES) {
         await reach[row.at]();
         assert.equal(await session.state(), row.state);
-        assert.deepEqual(await controls(session), expectedIn(row), `at ${row.at}, in the state "${row.state}"`);
+        const found = { ...(await controls(session)), reached: await reachedByKeyboard(session, row.acting) };
+        assert.deepEqual(found, expectedIn(row), `at ${row.at}, in the state "${row.state}"`);
+        assert.equal(await session.state(), row.state, `at ${row.at}, Tab and Shift+Tab change nothing`);
     }
     await session.close();
 });
