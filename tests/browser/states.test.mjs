@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { FAREWELL, openBrowsers } from './page_session.mjs';
+import { ENGINE, FAREWELL, openBrowsers } from './page_session.mjs';
 
 /** The page's controls, by what they are. */
 const CONTROLS = {
@@ -216,5 +216,71 @@ test('what held the focus stays shown while the focus moves on, and goes once th
     assert.deepEqual(at('over'), { at: 'over', shown: ['farewell', 'over'], focus: 'again' }, JSON.stringify(seen));
     const ends = seen.filter((change) => change.at === 'hand-over ended');
     assert.deepEqual(ends.at(-1), { at: 'hand-over ended', shown: ['over'], focus: 'again' }, JSON.stringify(seen));
+    await session.close();
+});
+
+/** Lets the page do what it would do with a key it should ignore: within two frames and a task. */
+const settle = (tab) =>
+    tab.evaluate(
+        () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve)))),
+    );
+
+/**
+ * The option button that has the focus, as the page marks it (the DOM) and, in Chromium, as its own
+ * accessibility tree holds it: role, name, whether focused and whether unavailable there.
+ */
+async function focusedOption(session) {
+    const marked = await session.tab.evaluate(() => {
+        const button = document.activeElement;
+        return {
+            answered: button.matches('#choices button.answered'),
+            name: button.textContent,
+            // Unavailable, and still focusable, as the HTML's disabled would not leave it.
+            unavailable: button.getAttribute('aria-disabled') === 'true' && !button.disabled && button.tabIndex >= 0,
+        };
+    });
+    if (ENGINE !== 'chromium') {
+        return marked; // no other engine's tree is open to the tests
+    }
+    const cdp = await session.page.context().newCDPSession(session.page);
+    try {
+        const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
+        const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#choices .answered' });
+        const { node } = await cdp.send('DOM.describeNode', { nodeId });
+        const { backendNodeId } = node;
+        const [ax] = (await cdp.send('Accessibility.getPartialAXTree', { backendNodeId, fetchRelatives: false })).nodes;
+        const property = (name) => ax.properties?.find((each) => each.name === name)?.value.value ?? false;
+        assert.deepEqual(
+            { role: ax.role.value, name: ax.name.value, focused: property('focused'), disabled: property('disabled') },
+            { role: 'button', name: marked.name, focused: true, disabled: marked.unavailable },
+            "in Chromium's tree",
+        );
+    } finally {
+        await cdp.detach();
+    }
+    return marked;
+}
+
+test('an option button answered, pressed again, sends nothing and says so: unavailable, its name and the focus kept', async () => {
+    const session = await browsers.newSession();
+    const { tab } = session;
+    await session.newScreens();
+    await tab.focus('#choices button');
+    await session.press('Enter');
+    assert.equal((await session.newScreens()).length, 1, 'the option chosen');
+    const name = '1. Not again...';
+    // The new screen comes with nothing said of the button: it changes nothing of it.
+    const asItCame = await focusedOption(session);
+    assert.deepEqual(asItCame, { answered: true, name, unavailable: false }, 'as the new screen comes');
+    const options = await session.buttonLabels();
+    for (const press of ['again', 'once more']) {
+        await tab.press('Enter');
+        await tab.waitFor(() => document.activeElement.getAttribute('aria-disabled') === 'true');
+        await session.waitForGame();
+        await settle(tab);
+        assert.deepEqual(await focusedOption(session), { answered: true, name, unavailable: true }, `pressed ${press}`);
+        assert.deepEqual(await session.newScreens(), [], `pressed ${press}: no line was sent`);
+        assert.deepEqual(await session.buttonLabels(), options, `pressed ${press}: the options are as they were`);
+    }
     await session.close();
 });
