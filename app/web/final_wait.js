@@ -8,9 +8,8 @@ import { endsTheWait } from './replies.js';
  * Resolves with how the wait ended: 'key', 'tap' or 'click'. `document`: where keys and clicks
  * arrive; `root`: where a finger lifts; `since`: the page's clock at the wait's start; `signal`:
  * aborts the wait, for a game thrown away; `tools`: the page's own tools, as a terminal's menu is
- * no key for the game: a click or tap on them, and keys typed in their text, end nothing. What
- * the ending key or tap does next is taken care of as it ends the wait, before anything else can
- * reach the page.
+ * no key for the game: a click, tap or key on them ends nothing. What the ending key or tap does
+ * next is taken care of as it ends the wait, before anything else can reach the page.
  */
 export function waitForEnding(document, root, since, signal, tools = null) {
     return new Promise((resolve) => {
@@ -33,7 +32,9 @@ export function waitForEnding(document, root, since, signal, tools = null) {
         document.addEventListener(
             'keydown',
             (event) => {
-                if (endsTheWait(event) && !onTheTools(tools, event)) {
+                // Tab and Shift+Tab move the focus, here as anywhere: to the tools too. WebKitGTK
+                // names Shift+Tab's key "Unidentified", but not its code.
+                if (endsTheWait(event) && event.code !== 'Tab' && event.key !== 'Tab' && !onTheTools(tools, event)) {
                     event.preventDefault(); // nor types, nor presses a button
                     ended(event, 'key');
                 }
@@ -56,12 +57,9 @@ export function waitForEnding(document, root, since, signal, tools = null) {
     });
 }
 
-/** Whether `event` is the tools' own: a pointer's or a click on them, or a key in their text fields. */
+/** Whether `event` is the tools' own: a pointer's, a click or a key on any of them (a button, a radio, a field). */
 function onTheTools(tools, event) {
-    if (tools === null || !tools.contains(event.target)) {
-        return false;
-    }
-    return event.type !== 'keydown' || event.target.matches('textarea, input');
+    return tools !== null && tools.contains(event.target);
 }
 
 /**

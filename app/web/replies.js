@@ -38,6 +38,7 @@ export function lineKeyAction({ key, ctrlKey = false, altKey = false, metaKey = 
 /**
  * Whether a key pressed at the final wait ends it: any key but the modifiers and the locks, pressed
  * anew. A held key's repeats do not count, those of a key held since before the wait included.
+ * The page leaves Tab to move the focus (final_wait.js): a console has no focus to move.
  */
 export function endsTheWait({ key, repeat = false }) {
     return !repeat && !NOT_KEYS_ALONE.has(key);

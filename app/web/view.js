@@ -184,12 +184,18 @@ export class View {
         return [newest, ...wanted.filter((control) => !control.hidden)];
     }
 
-    /** An option button sends its number, while it is one of the newest screen's. */
+    /**
+     * An option button sends its number, while it is one of the newest screen's. Answered, pressed
+     * again, it sends nothing and says so: unavailable, its name and the focus kept (marked then,
+     * not as the screen comes, where a screen reader would say it over the screen).
+     */
     #listen(button) {
         button.addEventListener('click', () => {
             const index = this.buttons.indexOf(button);
             if (index >= 0) {
                 this.#chosen(index, button.textContent);
+            } else {
+                button.setAttribute('aria-disabled', 'true');
             }
         });
     }

@@ -1,7 +1,7 @@
 // The end of a game, in each engine: the typed line's own keys (Ctrl-U clears it, Ctrl-D on an
 // empty line ends the input), the final wait, which keys typed ahead, a lone Shift, Ctrl, Alt or
-// CapsLock and the click that chose to end do not end, while a key or a click does, a key let go
-// at once included, and playing again.
+// CapsLock, Tab and Shift+Tab (which reach the tools), keys on the tools and the click that chose
+// to end do not end, while a key or a click does, a key let go at once included, and playing again.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -78,6 +78,72 @@ test('the final wait: keys typed ahead, a lone Shift, Ctrl, Alt or CapsLock do n
     const screens = await tab.evaluate(() => document.querySelectorAll('#transcript .screen').length);
     assert.equal(screens, 1, 'a new game, on a clear page');
     assert.ok(!(await pageNow(tab)).overShows);
+    await session.close();
+});
+
+/** In the page: downloads the page starts are counted (window.downloads), not made: a prompt would take keys. */
+function countDownloads() {
+    window.downloads = 0;
+    window.addEventListener(
+        'click',
+        (event) => {
+            if (event.target.closest('a[download]')) {
+                event.preventDefault();
+                window.downloads += 1;
+            }
+        },
+        true,
+    );
+}
+
+test('at the farewell Tab and Shift+Tab reach the tools, whose keys do their own thing; a key elsewhere ends the wait', async () => {
+    const session = await browsers.newSession();
+    const { tab } = session;
+    await session.sendLine('1 1 3');
+    assert.equal(await session.state(), 'key');
+    await tab.waitFor(() => document.activeElement.id === 'end' && !('handOver' in document.body.dataset));
+    await tab.evaluate(countDownloads);
+    /** Presses `key` once for each id in `ids`, the id of what has the focus after each press. */
+    const reached = async (key, ids) => {
+        const seen = [];
+        while (seen.length < ids.length) {
+            await tab.press(key);
+            seen.push(await tab.evaluate(() => document.activeElement.id));
+        }
+        assert.deepEqual(seen, ids, `${key} from one control to the next`);
+        assert.equal(await session.state(), 'key', `${key} ends nothing`);
+    };
+    /** Where the game is, whether the settings show, and how many downloads the page started. */
+    const now = () =>
+        tab.evaluate(() => ({
+            state: document.body.dataset.state,
+            settings: document.getElementById('settings-button').getAttribute('aria-expanded'),
+            downloads: window.downloads,
+        }));
+    await reached('Shift+Tab', ['go-on-from', 'save-transcript', 'settings-button']);
+    // Each key on a tool is the tool's, and ends nothing: Enter and Space press it, a letter does nothing.
+    for (const [key, settings] of [['Enter', 'true'], [' ', 'false'], ['x', 'false']]) {
+        await tab.press(key);
+        await tab.waitFor((shown) => document.getElementById('settings').hidden === !shown, settings === 'true');
+        await settle(tab);
+        assert.deepEqual(await now(), { state: 'key', settings, downloads: 0 }, `${JSON.stringify(key)} on "Settings"`);
+    }
+    await reached('Tab', ['save-transcript']);
+    for (const [key, downloads] of [['Enter', 1], [' ', 2], ['x', 2]]) {
+        await tab.press(key);
+        await tab.waitFor((expected) => window.downloads === expected, downloads);
+        await settle(tab);
+        const what = `${JSON.stringify(key)} on "Save the transcript"`;
+        assert.deepEqual(await now(), { state: 'key', settings: 'false', downloads }, what);
+    }
+    await reached('Tab', ['go-on-from', 'end']);
+    // Off the tools, a letter ends the wait as ever; "Play again" follows.
+    await tab.press('x');
+    await session.waitForState('over');
+    await tab.waitFor(() => document.activeElement.id === 'again');
+    await tab.press('Enter');
+    await session.newGame();
+    assert.equal(await session.state(), 'reading');
     await session.close();
 });
 

@@ -540,9 +540,9 @@ export const ACTIONS = [
         can: (player, now) => now.settled && now.state === 'key',
         async run(player, now, random) {
             const { tab } = player.current;
-            // The settings' choices keep their keys (arrows move between them): from there, the player clicks.
-            const inTheSettings = await tab.evaluate(() => document.activeElement.matches('#tools input'));
-            const key = inTheSettings ? 'click' : random.pick(['x', 'Enter', ' ', 'click']);
+            // The tools keep their keys (a button's Enter, the settings' arrows): from there, the player clicks.
+            const onTheTools = await tab.evaluate(() => document.activeElement.closest('#tools') !== null);
+            const key = onTheTools ? 'click' : random.pick(['x', 'Enter', ' ', 'click']);
             await (key === 'click' ? tab.click('#end') : tab.press(key));
             await tab.waitFor(() => document.body.dataset.state === 'over');
             player.current.over = true;

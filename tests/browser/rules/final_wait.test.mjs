@@ -65,10 +65,13 @@ class Target {
     }
 }
 
-/** The page's tools: a button, and a text field in them. */
-const toolsButton = { matches: () => false };
-const toolsField = { matches: (selector) => selector === 'textarea, input' };
-const tools = { contains: (element) => element === toolsButton || element === toolsField };
+/** The page's tools: a button, a radio and a text field in them; and "Save yourself", outside them. */
+const element = (tag) => ({ matches: (selectors) => selectors.split(/,\s*/).includes(tag) });
+const [toolsButton, toolsRadio, toolsField, saveYourself] = ['button', 'input', 'textarea', 'button'].map(element);
+const tools = { contains: (element) => [toolsButton, toolsRadio, toolsField].includes(element) };
+
+/** Shift+Tab's keydown, as WebKitGTK names it: its key "Unidentified", its code Tab. */
+const shiftTab = { key: 'Unidentified', code: 'Tab', shiftKey: true };
 
 /** A wait begun at time 50 on a fresh page; `ended` is how it ended, or null while it waits. */
 function aWait({ signal = new AbortController().signal } = {}) {
@@ -92,8 +95,20 @@ test('a key, a tap or a click made since the wait began ends it, saying which; n
         ['a key held since before', 'document', 'keydown', { key: 'a', repeat: true }, null],
         ['a click on the tools', 'document', 'click', { target: toolsButton }, null],
         ['a tap on the tools', 'root', 'pointerup', { target: toolsButton }, null],
+        // Keys on the tools are theirs: a button's Enter and Space, a radio's arrows, a field's letters.
+        ['Enter on a tools button', 'document', 'keydown', { key: 'Enter', target: toolsButton }, null],
+        ['Space on a tools button', 'document', 'keydown', { key: ' ', target: toolsButton }, null],
+        ['a letter on a tools button', 'document', 'keydown', { key: 'x', target: toolsButton }, null],
+        ['an arrow on a tools radio', 'document', 'keydown', { key: 'ArrowDown', target: toolsRadio }, null],
+        ['Escape on a tools radio', 'document', 'keydown', { key: 'Escape', target: toolsRadio }, null],
         ['a key typed in the tools’ text', 'document', 'keydown', { key: 'a', target: toolsField }, null],
-        ['a key on a tools button', 'document', 'keydown', { key: ' ', target: toolsButton }, { how: 'key' }],
+        // Tab and Shift+Tab move the focus, wherever it is.
+        ['Tab on "Save yourself"', 'document', 'keydown', { key: 'Tab', code: 'Tab', target: saveYourself }, null],
+        ['Shift+Tab', 'document', 'keydown', { ...shiftTab, key: 'Tab', target: saveYourself }, null],
+        ['Shift+Tab as WebKitGTK names it', 'document', 'keydown', { ...shiftTab, target: saveYourself }, null],
+        ['Tab on a tools button', 'document', 'keydown', { key: 'Tab', target: toolsButton }, null],
+        ['Enter on "Save yourself"', 'document', 'keydown', { key: 'Enter', target: saveYourself }, { how: 'key' }],
+        ['a letter on "Save yourself"', 'document', 'keydown', { key: 'x', target: saveYourself }, { how: 'key' }],
     ];
     for (const [what, where, type, fields, ending] of cases) {
         const wait = aWait();
