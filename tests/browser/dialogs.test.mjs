@@ -157,7 +157,7 @@ function whereTheQuestionStands() {
 }
 
 for (const [name, size] of [['a desktop', DESKTOP], ['a phone', PHONE]]) {
-    test(`on ${name}, the question stands under "New game", covers and dims nothing; Tab goes to "Keep playing"`, async () => {
+    test(`on ${name}, the question stands under "New game", covering and dimming nothing`, async () => {
         const { session } = await askedToThrowAway(size);
         const { tab } = session;
         const stands = await tab.evaluate(whereTheQuestionStands);
