@@ -356,7 +356,7 @@ function comeBack(module) {
 const offer = byId('come-back');
 /** What the player's answer to the offer does (go on, or `afresh`), until answered. */
 let answerTheOffer = null;
-const offerLeft = closeOnceLeft(offer, () => answerTheOffer === null);
+const offerLeft = closeOnceLeft(offer, () => !answerTheOffer);
 
 /** Offers to go on with the site's game where `module` plays it; else it is dropped, saying so once. */
 async function offerToGoOn(module) {
