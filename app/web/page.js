@@ -299,21 +299,34 @@ function closeOnEscape(dialog, close) {
     });
 }
 
-// "New game" throws the game away, once the player says so, and starts afresh. The question is
-// no modal dialog, for the reason the offer to go on is not: Orca said only "Start afresh", never
-// the question, as a modal one opened.
+/**
+ * `dialog` goes once the focus has left it for what comes next, never before: the focus would fall
+ * to the page (docs/screen_readers.md, §5). `answered()`: whether it may go as the focus leaves.
+ * Returns what closes it where the focus has left it already. It opens by its attribute, not by
+ * `show()`, after which WebKit, closing it, sends the focus back to where it was then.
+ */
+function closeOnceLeft(dialog, answered) {
+    const left = () => dialog.contains(document.activeElement) || !answered() || dialog.close();
+    document.addEventListener('focusin', left);
+    return left;
+}
+
+// "New game" throws the game away, once the player says so, and starts afresh. The question stands
+// under it, where its focus order puts it, and is not modal (docs/screen_readers.md, §7): the focus
+// leaving it for anything else (the game, which may change under it) keeps playing, as Escape does.
 const askToThrowAway = byId('throw-away');
+const questionLeft = closeOnceLeft(askToThrowAway, () => true);
 view.newGame.addEventListener('click', () => {
-    askToThrowAway.show();
+    askToThrowAway.open = true;
     byId('start-afresh').focus();
 });
 byId('start-afresh').addEventListener('click', () => {
-    askToThrowAway.close();
     play({ handingOver: true });
+    questionLeft();
 });
 const keepPlaying = () => {
-    askToThrowAway.close();
     view.newGame.focus();
+    questionLeft();
 };
 byId('keep-playing').addEventListener('click', keepPlaying);
 closeOnEscape(askToThrowAway, keepPlaying);
@@ -351,6 +364,9 @@ function comeBack(module) {
 // before the focus does, and then says nothing of it (or nothing but the button). Nothing else is
 // there to use but the tools.
 const offer = byId('come-back');
+/** What the player's answer to the offer does (go on, or `afresh`), until answered. */
+let answerTheOffer = null;
+const offerLeft = closeOnceLeft(offer, () => !answerTheOffer);
 
 /** Offers to go on with the site's game where `module` plays it; else it is dropped, saying so once. */
 async function offerToGoOn(module) {
@@ -362,25 +378,23 @@ async function offerToGoOn(module) {
     await pageSettled; // the focus moves into the offer where a screen reader follows it
     byId('come-back-words').textContent = offered.where;
     view.setState('offer');
-    offer.returnValue = '';
-    offer.addEventListener(
-        'close',
-        () => {
-            if (offer.returnValue === 'afresh') {
-                play({ module, handingOver: true });
-            } else {
-                keptGame.keep(offered, { build: SITE_VERSION });
-                play({ module, replay: offered, keptBy: FROM_LAST_VISIT, handingOver: true });
-            }
-        },
-        { once: true },
-    );
-    offer.show();
+    // The game begins and takes the focus (at once, or with its first options on a touch screen); then the offer goes.
+    answerTheOffer = (afresh) => {
+        answerTheOffer = null;
+        if (afresh) {
+            play({ module, handingOver: true });
+        } else {
+            keptGame.keep(offered, { build: SITE_VERSION });
+            play({ module, replay: offered, keptBy: FROM_LAST_VISIT, handingOver: true });
+        }
+        offerLeft();
+    };
+    offer.open = true;
     byId('go-on').focus();
 }
-byId('go-on').addEventListener('click', () => offer.close('go on'));
-closeOnEscape(offer, () => offer.close('go on'));
-byId('come-back-afresh').addEventListener('click', () => offer.close('afresh'));
+byId('go-on').addEventListener('click', () => answerTheOffer?.(false));
+closeOnEscape(offer, () => answerTheOffer?.(false));
+byId('come-back-afresh').addEventListener('click', () => answerTheOffer?.(true));
 
 async function boot() {
     if (typeof WebAssembly !== 'object') {
