@@ -13,7 +13,7 @@
 //   5. speech-dispatcher       --run-single, with a configuration of ours: espeak-ng into pulse,
 //                              and a log that records when each message begins, ends or is cut off
 //   6. orca --replace          with a settings folder of ours (-u) and its debug log
-//   7. firefox-esr             with a fresh profile, on the page (openFirefox)
+//   7. the browser             Firefox ESR or Chromium, with a fresh profile, on the page (openBrowser)
 // stop() ends every process started here, in the reverse order, even after a failure; each runs in
 // a process group of its own, so that what it starts ends with it, and they all end when node
 // does, however the test ended (as the browsers' tests start theirs: engines/processes.mjs).
@@ -113,6 +113,49 @@ const FIREFOX_PREFS = {
     'ui.prefersReducedMotion': 1,
 };
 
+/**
+ * The browsers the route is played in, each in `profile` (made the first time) on `url`: Firefox
+ * ESR, and Chromium, whose accessibility tree reaches the accessibility bus only when asked for
+ * (--force-renderer-accessibility, as a screen reader on Linux has it asked).
+ */
+const BROWSERS = {
+    firefox(profile, url) {
+        mkdirSync(profile, { recursive: true });
+        const prefs = Object.entries(FIREFOX_PREFS).map(
+            ([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});`,
+        );
+        writeFileSync(join(profile, 'user.js'), `${prefs.join('\n')}\n`);
+        return {
+            name: 'Firefox',
+            command: 'firefox-esr',
+            args: ['--no-remote', '--new-instance', '--profile', profile, '--kiosk', url],
+            env: { MOZ_ENABLE_WAYLAND: '0' },
+            windowClass: 'firefox',
+        };
+    },
+    chromium(profile, url) {
+        return {
+            name: 'Chromium',
+            command: 'chromium',
+            args: [
+                `--user-data-dir=${profile}`,
+                '--force-renderer-accessibility',
+                '--no-first-run',
+                '--no-default-browser-check',
+                '--disable-component-update',
+                '--hide-crash-restore-bubble',
+                '--password-store=basic',
+                '--no-sandbox', // as root, in CI
+                '--ozone-platform=x11',
+                '--kiosk',
+                url,
+            ],
+            env: {},
+            windowClass: 'chromium',
+        };
+    },
+};
+
 /** Where Debian's at-spi2-core keeps the accessibility bus's launcher (run.sh checks for it). */
 const BUS_LAUNCHER = '/usr/libexec/at-spi-bus-launcher';
 
@@ -150,7 +193,8 @@ function exitOf(child, what, timeout) {
 }
 
 export class Desktop {
-    constructor(keep = false) {
+    constructor(browserName, keep = false) {
+        this.browserName = browserName; // 'firefox' or 'chromium'
         this.dir = mkdtempSync(join(tmpdir(), 'grimstep-orca-'));
         this.keep = keep; // leaves the folder, logs and all, for a look after a failure
         this.children = [];
@@ -316,13 +360,7 @@ export class Desktop {
      * its focus in a window that had none, and Orca, told of the window's focus then, read the page
      * from its top, not where the focus was.
      */
-    async openFirefox(url) {
-        const profile = join(this.dir, 'firefox-profile');
-        mkdirSync(profile, { recursive: true });
-        const prefs = Object.entries(FIREFOX_PREFS).map(
-            ([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});`,
-        );
-        writeFileSync(join(profile, 'user.js'), `${prefs.join('\n')}\n`);
+    async openBrowser(url) {
         const start = join(this.dir, 'once-focused.html');
         writeFileSync(
             start,
@@ -331,13 +369,13 @@ export class Desktop {
                 "if (document.hasFocus()) go(); else window.addEventListener('focus', go, { once: true });\n" +
                 '</script>\n',
         );
-        const firefoxArguments = ['--no-remote', '--new-instance', '--profile', profile, '--kiosk', `file://${start}`];
-        this.firefox = this.start('firefox', 'firefox-esr', firefoxArguments, { env: { MOZ_ENABLE_WAYLAND: '0' } });
-        this.firefoxWindow = await waitFor(
-            'the Firefox window',
+        const { name, command, args, env, windowClass } = BROWSERS[this.browserName](join(this.dir, 'profile'), `file://${start}`);
+        this.browser = this.start(name, command, args, { env });
+        this.browserWindow = await waitFor(
+            `the ${name} window`,
             () => {
                 try {
-                    return this.xdotool(['search', '--onlyvisible', '--class', 'firefox']).trim().split('\n').at(-1);
+                    return this.xdotool(['search', '--onlyvisible', '--class', windowClass]).trim().split('\n').at(-1);
                 } catch {
                     return null;
                 }
@@ -346,19 +384,19 @@ export class Desktop {
         );
         // Keys reach the page only while its window has the system's focus; with no window manager
         // on this display, the focus is given to the window directly.
-        this.xdotool(['windowfocus', '--sync', this.firefoxWindow]);
+        this.xdotool(['windowfocus', '--sync', this.browserWindow]);
     }
 
     /**
-     * Quits Firefox as a player does, Ctrl+Q, which writes what sites keep into the profile; the
-     * next openFirefox is another day's visit: no tab of before comes back (none is restored).
+     * Quits the browser as a player does, Ctrl+Q, which writes what sites keep into the profile;
+     * the next openBrowser is another day's visit: no tab of before comes back (none is restored).
      */
-    async quitFirefox() {
-        const firefox = this.firefox;
-        const quit = exitOf(firefox, 'Firefox to quit', 30000);
+    async quitBrowser() {
+        const browser = this.browser;
+        const quit = exitOf(browser, 'the browser to quit', 30000);
         await this.press('ctrl+q');
         await quit;
-        this.children.splice(this.children.indexOf(firefox), 1);
+        this.children.splice(this.children.indexOf(browser), 1);
     }
 
     xdotool(args) {

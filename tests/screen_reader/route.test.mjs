@@ -1,4 +1,4 @@
-// The built site played to Orca in Firefox ESR with real keys, as a blind player plays it, and what
+// The built site played to Orca in Firefox ESR (or Chromium) with real keys, as a blind player plays it, and what
 // the speech server actually played held to the expected output: after each line typed, every
 // screen it brings heard once, whole and in order (its complaint, its text with each picture's
 // description in the drawing's place, its options), no stroke of a drawing, nothing of an earlier
@@ -7,7 +7,9 @@
 // key cuts the speech off). A reload in the middle of the game comes back to the screen the
 // player was at, which alone is heard, not the game again; so does another day (Firefox quit and
 // opened again), once the offer to go on, heard with where the game was, is taken by keyboard;
-// "New game", its question heard, then starts afresh. Before the first line, the settings are
+// "New game", its question heard, then starts afresh. At the farewell the tools are reached by
+// Shift+Tab and heard, and end nothing; an option button pressed a second time is said to be
+// unavailable when the player comes back to it. Before the first line, the settings are
 // opened by keyboard and the text size set to 200%, so that all but the first screen is heard at
 // 200%; in the first run, text that is no transcript is pasted into "Go on from a transcript" and
 // its refusal heard. In the first run the host fails the game's .wasm at the first load: the page's
@@ -63,6 +65,10 @@ const ROUTE = [
     { type: '4', shows: ['refused', 1] }, // a number the title does not offer
     { type: '1 1', shows: [2, 3] }, // several numbers on a line; the title drawn in block letters
     { type: '3', shows: ['farewell'] }, // the title's "Ew! End it!"
+    // At the farewell the tools are reached by Shift+Tab, and "Save yourself" again by Tab: none of it ends the game.
+    { key: 'shift+Tab', hears: ['Go on from a transcript'] },
+    { key: 'shift+Tab', hears: ['Save the transcript'] },
+    { key: ['Tab', 'Tab'], hears: ['Save yourself'] },
     { key: 'Return', shows: ['over'] }, // any key ends the game
     { key: 'Return', shows: [1] }, // Play again, which has the focus
     { type: '1 1 1 3', shows: [2, 3, 6, 7] }, // a long screen, then the window's picture
@@ -72,12 +78,19 @@ const ROUTE = [
     { key: 'Return', shows: [9] }, // "Go on where you left off": back at the breakfast, and only it is heard
     { key: ['shift+Tab', 'shift+Tab', 'shift+Tab'], shows: [] }, // from the typed line back to the first option
     { key: 'Return', shows: [11], firstHeard: true }, // chosen on its button: the new screen, nothing of the button before it
+    // Pressed again, it sends nothing; Orca says nothing of a state that changes on the focus (nor
+    // in its "where am I" of a button), but coming back to it, says it is unavailable.
+    { key: 'Return', shows: [] },
+    { key: ['Tab', 'shift+Tab'], hears: ["Let's get rolling now", 'grayed'] }, // from the new first option and back
     { key: ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Return'], hears: ['Throw this game away and start afresh', 'Start afresh'] }, // past the chosen button, the new options and the line to "New game": its question
     { key: 'Return', shows: [1] }, // "Start afresh"
 ];
 const RUNS = 2;
 
 const site = process.env.GRIMSTEP_SITE;
+/** The browser Orca reads: 'firefox' (Firefox ESR) or 'chromium'. */
+const browser = process.env.GRIMSTEP_SCREEN_READER_BROWSER ?? 'firefox';
+const browserName = { firefox: 'Firefox', chromium: 'Chromium' }[browser];
 const scenes = everyScene();
 const pictures = pictureMarks();
 const complaint = refusedComplaint(scenes);
@@ -115,7 +128,7 @@ let desktop;
 let server;
 before(async () => {
     server = await serveFaultySite(site);
-    desktop = new Desktop(process.env.GRIMSTEP_KEEP_SCREEN_READER_LOGS === '1');
+    desktop = new Desktop(browser, process.env.GRIMSTEP_KEEP_SCREEN_READER_LOGS === '1');
     // Whatever ends this run, the desktop's processes end with node (they run in groups of their own).
     for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
         process.once(signal, () => process.exit(1));
@@ -127,7 +140,7 @@ after(async () => {
     await server?.stop();
 });
 
-test('Orca in Firefox speaks every screen of the route once, whole, in order, and the end once', async (t) => {
+test(`Orca in ${browserName} speaks every screen of the route once, whole, in order, and the end once`, async (t) => {
     const speech = new SpeechLog(desktop.speechLog);
     const report = [];
     const faults = [];
@@ -139,11 +152,11 @@ test('Orca in Firefox speaks every screen of the route once, whole, in order, an
             const serveAgain = step.failing === undefined ? null : server.failing(step.failing);
             let what = step.does;
             if (step.does === 'another day') {
-                await desktop.quitFirefox();
-                await desktop.openFirefox(server.url);
+                await desktop.quitBrowser();
+                await desktop.openBrowser(server.url);
             } else if (step.does !== undefined) {
                 if (run === 1) {
-                    await desktop.openFirefox(server.url);
+                    await desktop.openBrowser(server.url);
                 } else {
                     await desktop.press('F5'); // a fresh game in the same window
                 }

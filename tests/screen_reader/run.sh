@@ -1,8 +1,8 @@
 #!/bin/sh
-# Plays a built site to Orca in Firefox ESR on a desktop of its own (desktop.mjs) and holds what
-# the speech server played to the expected output (route.test.mjs). A missing tool skips, or fails
+# Plays a built site to Orca in Firefox ESR, or in Chromium, on a desktop of its own (desktop.mjs)
+# and holds what the speech server played to the expected output (route.test.mjs). A missing tool skips, or fails
 # under CI (needs_tool.sh). GRIMSTEP_KEEP_SCREEN_READER_LOGS=1 keeps the logs and names their folder.
-# Usage: run.sh SITE_DIR
+# Usage: run.sh SITE_DIR [firefox|chromium]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/needs_tool.sh"
@@ -20,9 +20,14 @@ needs_command speech-dispatcher
 needs_file /usr/lib/speech-dispatcher-modules/sd_espeak-ng speech-dispatcher-espeak-ng
 needs_command espeak-ng
 needs_command orca
-needs_command firefox-esr
+browser=${2:-firefox}
+case $browser in
+firefox) needs_command firefox-esr ;;
+chromium) needs_command chromium ;;
+*) echo "run.sh: no such browser: $browser" >&2; exit 2 ;;
+esac
 site=$(realpath -m "$1")
 # Missing where the site could not be built, for want of a tool that build_site.sh named.
 [ -f "$site/index.html" ] || missing_tool "the web preset's site in $site" "cmake --workflow --preset web"
 
-GRIMSTEP_SITE=$site exec node --test --test-reporter=spec --test-concurrency=1 "$here/route.test.mjs"
+GRIMSTEP_SITE=$site GRIMSTEP_SCREEN_READER_BROWSER=$browser exec node --test --test-reporter=spec --test-concurrency=1 "$here/route.test.mjs"
