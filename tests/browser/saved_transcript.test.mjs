@@ -204,6 +204,7 @@ for (const name of ENGINE === 'chromium' ? everyFile.sort() : ['end_of_input']) 
         assert.equal(await session.state(), 'key');
         assertSaved(await save(session), played.transcript, 'at the farewell');
         assert.equal(await session.state(), 'key', 'saving does not end the final wait');
+        await session.tab.evaluate(() => document.getElementById('end').focus()); // back from the tools, whose keys are theirs
         await session.press('x');
         await session.waitForState('over');
         assertSaved(await save(session), played.transcript, 'once over');

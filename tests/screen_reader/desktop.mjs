@@ -131,6 +131,7 @@ const BROWSERS = {
             args: ['--no-remote', '--new-instance', '--profile', profile, '--kiosk', url],
             env: { MOZ_ENABLE_WAYLAND: '0' },
             windowClass: 'firefox',
+            quitKey: 'ctrl+q',
         };
     },
     chromium(profile, url) {
@@ -146,12 +147,14 @@ const BROWSERS = {
                 '--hide-crash-restore-bubble',
                 '--password-store=basic',
                 '--no-sandbox', // as root, in CI
+                '--test-type', // and no bar at the top that says so
                 '--ozone-platform=x11',
                 '--kiosk',
                 url,
             ],
             env: {},
             windowClass: 'chromium',
+            quitKey: 'ctrl+shift+q',
         };
     },
 };
@@ -369,8 +372,12 @@ export class Desktop {
                 "if (document.hasFocus()) go(); else window.addEventListener('focus', go, { once: true });\n" +
                 '</script>\n',
         );
-        const { name, command, args, env, windowClass } = BROWSERS[this.browserName](join(this.dir, 'profile'), `file://${start}`);
+        const { name, command, args, env, windowClass, quitKey } = BROWSERS[this.browserName](
+            join(this.dir, 'profile'),
+            `file://${start}`,
+        );
         this.browser = this.start(name, command, args, { env });
+        this.quitKey = quitKey;
         this.browserWindow = await waitFor(
             `the ${name} window`,
             () => {
@@ -388,13 +395,13 @@ export class Desktop {
     }
 
     /**
-     * Quits the browser as a player does, Ctrl+Q, which writes what sites keep into the profile;
+     * Quits the browser as a player does (Ctrl+Q, Chromium's Ctrl+Shift+Q), which writes what sites keep into the profile;
      * the next openBrowser is another day's visit: no tab of before comes back (none is restored).
      */
     async quitBrowser() {
         const browser = this.browser;
         const quit = exitOf(browser, 'the browser to quit', 30000);
-        await this.press('ctrl+q');
+        await this.press(this.quitKey);
         await quit;
         this.children.splice(this.children.indexOf(browser), 1);
     }
