@@ -31,6 +31,15 @@ const pageNow = (tab) =>
 const settle = (tab) =>
     tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve)))));
 
+/** The game ends, "Play again" takes the focus, and Enter on it plays again: nothing of the wait stays armed. */
+async function endsAndPlaysAgain(session) {
+    await session.waitForState('over');
+    await session.tab.waitFor(() => document.activeElement.id === 'again');
+    await session.tab.press('Enter');
+    await session.newGame();
+    assert.equal(await session.state(), 'reading');
+}
+
 test('the typed line: Ctrl-U clears it, Ctrl-D on an empty line ends the input', async () => {
     const session = await browsers.newSession();
     await session.newScreens();
@@ -139,11 +148,7 @@ test('at the farewell Tab and Shift+Tab reach the tools, whose keys do their own
     await reached('Tab', ['go-on-from', 'end']);
     // Off the tools, a letter ends the wait as ever; "Play again" follows.
     await tab.press('x');
-    await session.waitForState('over');
-    await tab.waitFor(() => document.activeElement.id === 'again');
-    await tab.press('Enter');
-    await session.newGame();
-    assert.equal(await session.state(), 'reading');
+    await endsAndPlaysAgain(session);
     await session.close();
 });
 
@@ -195,12 +200,7 @@ test('the final wait ends at any activation of "Save yourself" (a screen reader\
             assert.equal(await session.state(), 'key');
             await tab.waitFor(() => document.activeElement.id === 'end');
             await tab.evaluate(activate);
-            await session.waitForState('over');
-            await tab.waitFor(() => document.activeElement.id === 'again');
-            // Nothing stays armed: Enter on "Play again" plays again.
-            await tab.press('Enter');
-            await session.newGame();
-            assert.equal(await session.state(), 'reading');
+            await endsAndPlaysAgain(session);
             await session.close();
         });
     }
