@@ -1,7 +1,7 @@
-// Plays keys to Orca in Firefox ESR on the built site, as route.test.mjs does, and prints what the
-// speech server played after each step; leaves Orca's debug log (named at the end) for a look at
-// why. A step is keys separated by commas (xdotool's names), or "another-day": Firefox quit and
-// opened again on the same profile.
+// Plays keys to Orca in Firefox ESR (or in Chromium, with GRIMSTEP_SCREEN_READER_BROWSER=chromium)
+// on the built site, as route.test.mjs does, and prints what the speech server played after each
+// step; leaves Orca's debug log (named at the end) for a look at why. A step is keys separated by
+// commas (xdotool's names), or "another-day": the browser quit and opened again on the same profile.
 // Usage: node tests/screen_reader/experiments/try_keys.mjs SITE_DIR STEP...
 //   e.g. ... build/web/site 'shift+Tab,shift+Tab' Return 'Insert+a,Right' another-day Return
 import { argv } from 'node:process';
@@ -13,7 +13,7 @@ import { describeMessages, SpeechLog } from '../speech_log.mjs';
 
 const [site, ...steps] = argv.slice(2);
 const server = await serveSite(site);
-const desktop = new Desktop(true);
+const desktop = new Desktop(process.env.GRIMSTEP_SCREEN_READER_BROWSER ?? 'firefox', true);
 try {
     await desktop.startAll();
     const speech = new SpeechLog(desktop.speechLog);
@@ -22,13 +22,13 @@ try {
         console.log(`--- ${what}\n${describeMessages(speech.since(mark))}`);
     };
     let mark = speech.mark();
-    await desktop.openFirefox(server.url);
+    await desktop.openBrowser(server.url);
     await heard('the page loads', mark);
     for (const step of steps) {
         mark = speech.mark();
         if (step === 'another-day') {
-            await desktop.quitFirefox();
-            await desktop.openFirefox(server.url);
+            await desktop.quitBrowser();
+            await desktop.openBrowser(server.url);
         } else {
             await desktop.press(...step.split(','));
         }
