@@ -1,14 +1,15 @@
-// The transcript: every screen the game shows, in a polite live log that keeps the last screens as
-// a terminal keeps its scrollback; a game that comes back shows its earlier screens in a block
-// before the log, which no screen reader reads out, for they were heard once already. What one line of replies brings (the player's reply, then every
-// screen it leads to) joins the log in one piece, once the game waits: a screen reader handed
-// several additions in a row may read only the newest, so one line's worth is one addition, read
-// whole and in order. Nothing in the log changes after it joined, but for visible copies that
-// screen readers never see, so nothing is read twice.
+// The transcript: every screen the game shows, as a terminal keeps its scrollback, in two parts: a
+// polite live log holding only the newest line of replies' screens, and before it, outside the
+// log, everything heard before, the player's replies among it. What one line of replies brings
+// (the player's reply, then every screen it leads to) lands in one piece, once the game waits:
+// the screens join the log, which no screen reader is told of but as one addition, read whole
+// and in order; the reply, and what the log held, go to the earlier part, which no screen reader
+// reads out. So a reply is in the page for a screen reader's browse mode, but never in the log as
+// it comes: the player heard the button or their own keys a moment before. A game that comes back
+// shows its earlier screens there too, heard once already.
 //
 // Elements marked data-page-only are the page's own words, not the game's bytes: the reply as
-// sent (shown, never read out: the player heard the button or their own keys a moment before), a
-// picture's description, the word that says an option is blank. Without them a screen's
+// sent, a picture's description, the word that says an option is blank. Without them a screen's
 // text is what the console game prints for it, character for character.
 
 /** A screen reader says this for an option without words, which can be chosen all the same. */
@@ -42,8 +43,7 @@ function pictureElement({ text, description, columns }) {
  * them; and as seen once answered, a copy that no screen reader sees, hidden until then.
  */
 function optionsElements({ text, lines, blank }) {
-    const heard = document.createElement('p');
-    heard.className = 'options unseen';
+    const heard = textElement('options unseen', '');
     for (const [index, line] of lines.entries()) {
         if (blank[index]) {
             heard.append(line.slice(0, -1), pageOnly('span', BLANK_OPTION), '\n');
@@ -58,6 +58,19 @@ function optionsElements({ text, lines, blank }) {
     return [heard, seen];
 }
 
+/**
+ * A block of a screen's text. Not a paragraph to a screen reader but a run of text: Chromium tells
+ * of each new paragraph in the log as a change of its own, the last first, and a screen reader
+ * reads them so, in pieces; a screen of runs of text comes as one change.
+ */
+function textElement(className, text) {
+    const element = document.createElement('p');
+    element.setAttribute('role', 'none');
+    element.className = className;
+    element.textContent = text;
+    return element;
+}
+
 /** One block of a screen as elements. */
 function blockElements(block) {
     if (block.kind === 'picture') {
@@ -66,10 +79,7 @@ function blockElements(block) {
     if (block.kind === 'options') {
         return optionsElements(block);
     }
-    const element = document.createElement('p');
-    element.className = block.kind;
-    element.textContent = block.text;
-    return [element];
+    return [textElement(block.kind, block.text)];
 }
 
 export class Transcript {
@@ -104,13 +114,13 @@ export class Transcript {
     }
 
     /**
-     * The player's reply, as the console keeps the typed line: the start of what it brings. For
-     * the eye alone: a screen reader heard the button's name, or the keys typed, a moment before.
+     * The player's reply, as the console keeps the typed line: the start of what it brings. It
+     * shows after the style's sign, and a screen reader reads it after "Your reply:".
      */
     echo(words) {
-        const reply = pageOnly('p', `> ${words}`);
+        const reply = pageOnly('p', words);
         reply.className = 'reply';
-        reply.setAttribute('aria-hidden', 'true');
+        reply.prepend(pageOnly('span', 'Your reply: '));
         this.#gathering().append(reply);
     }
 
@@ -137,7 +147,11 @@ export class Transcript {
             return null;
         }
         this.#turn = null;
-        this.#joining.append(turn);
+        if (this.#joining === this.#log) {
+            this.#replaceInLog(turn);
+        } else {
+            this.#joining.append(turn);
+        }
         while (this.#screensKept > this.#kept) {
             this.#forgetOldest();
         }
@@ -183,6 +197,31 @@ export class Transcript {
         return this.#newest;
     }
 
+    /**
+     * The log's screens, heard, go before it with the replies that lead to the new ones, which
+     * take their place. Replies between the new screens (lines taken while the game was busy)
+     * stay in their place, hidden from screen readers until they leave the log too. The new
+     * screens join last: of several changes in a row, a screen reader may keep only the newest.
+     */
+    #replaceInLog(turn) {
+        const leading = document.createRange();
+        leading.selectNodeContents(turn);
+        const firstScreen = turn.querySelector(':scope > .screen');
+        if (firstScreen !== null) {
+            leading.setEndBefore(firstScreen);
+        }
+        for (const reply of this.#log.querySelectorAll('.reply')) {
+            reply.removeAttribute('aria-hidden');
+        }
+        this.#earlier.append(...this.#log.childNodes, leading.extractContents());
+        for (const reply of turn.querySelectorAll('.reply')) {
+            reply.setAttribute('aria-hidden', 'true');
+        }
+        if (turn.hasChildNodes()) {
+            this.#log.append(turn);
+        }
+    }
+
     #gathering() {
         if (this.#turn === null) {
             this.#turn = document.createElement('section');
@@ -191,18 +230,15 @@ export class Transcript {
         return this.#turn;
     }
 
-    /** The oldest screen goes, with the replies before it: its turn's, and earlier turns of replies alone. */
+    /** The oldest screen goes, with everything before it: the replies that led to it, and earlier replies alone. */
     #forgetOldest() {
-        const part = this.#earlier.querySelector('.screen') !== null ? this.#earlier : this.#joining;
-        const oldest = part.querySelector('.screen');
+        const oldest = this.#earlier.querySelector('.screen') ?? this.#joining.querySelector('.screen');
         const oldTurn = oldest.parentElement;
-        while (oldTurn.previousElementSibling !== null) {
-            oldTurn.previousElementSibling.remove();
-        }
-        while (oldest.previousElementSibling !== null) {
-            oldest.previousElementSibling.remove();
-        }
-        oldest.remove();
+        const quiet = this.#joining !== this.#log && this.#joining.contains(oldest);
+        const gone = document.createRange();
+        gone.setStart(quiet ? this.#joining : this.#earlier, 0);
+        gone.setEndAfter(oldest);
+        gone.deleteContents();
         --this.#screensKept;
         if (oldTurn.childElementCount === 0) {
             oldTurn.remove();

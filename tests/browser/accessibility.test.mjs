@@ -106,8 +106,8 @@ async function named(cdp, selector, role) {
 }
 
 /** The newest screen as Chromium's accessibility tree holds it: its images, and its texts but the options. */
-async function newestScreenTree(cdp) {
-    const options = await named(cdp, '#transcript .newest .options', 'StaticText');
+async function newestScreenTree(cdp, page) {
+    const options = await page.evaluate(() => document.querySelector('#transcript .newest .options.unseen').textContent);
     const texts = (await named(cdp, '#transcript .newest', 'StaticText')).filter((text) => !options.includes(text));
     return { images: await named(cdp, '#transcript .newest', 'image'), texts };
 }
@@ -156,7 +156,7 @@ test('every picture the story marks is drawn whole and fits, its description is 
             marked.map(({ text, description }) => ({ text, description })),
             `${where}: the pictures the story marks`,
         );
-        const { images, texts } = await newestScreenTree(cdp);
+        const { images, texts } = await newestScreenTree(cdp, session.page);
         assert.deepEqual(images, [], `${where}: no picture is an image without text`);
         for (const picture of pictures) {
             assert.equal(picture.hidden, 'true', `${where}: its strokes are hidden from screen readers`);

@@ -1,7 +1,8 @@
 // What the log hands a screen reader, in any engine: one addition for each line of replies, whole
-// when it lands (the reply, then every screen it led to, each picture's description in its place
-// and its strokes hidden, a blank option named), and after that nothing in it that a screen reader
-// would read again. And the player's replies in the transcript, set apart from the game's bytes.
+// when it lands (every screen it led to, each picture's description in its place and its strokes
+// hidden, a blank option named), and after that nothing in it that a screen reader would read
+// again. And the player's replies in the transcript, set apart from the game's bytes, in the page
+// for a screen reader's browse mode, but never in the live log but hidden.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -52,38 +53,78 @@ async function heardChanges(session) {
     return changes.filter((change) => change.heard && !/^class=screen( newest)?$/.test(change.change));
 }
 
-test('one line of replies is one addition to the log: the reply, then its screens; nothing read is read again', async () => {
+/** In the page: the transcript's parts as lists of what they hold, a reply as "> words" (hidden: "(hidden)"). */
+function transcriptParts() {
+    const what = (element) => {
+        if (element.classList.contains('reply')) {
+            const said = element.querySelector('span').textContent;
+            const hidden = element.closest('[aria-hidden="true"]') === null ? '' : ' (hidden)';
+            return `> ${element.textContent.slice(said.length)}${hidden}`;
+        }
+        return `screen ${element.dataset.screen}`;
+    };
+    const list = (part) => Array.from(part.querySelectorAll('.reply, .screen'), what);
+    const earlier = document.getElementById('earlier');
+    const log = document.getElementById('log');
+    return {
+        earlier: list(earlier),
+        log: list(log),
+        turnsInLog: log.childElementCount,
+        replySaid: [...new Set(Array.from(document.querySelectorAll('.reply span'), (said) => said.textContent))],
+        earlierLive: earlier.closest('[aria-live], [role="log"], [role="status"]') !== null,
+    };
+}
+
+test('a line of replies: its screens one addition to the log, in place of the last; its reply before them, outside the log', async () => {
     const session = await browsers.newSession();
     await session.newScreens();
     await watchLog(session);
+    const earlier = ['screen 1'];
+    let shown = 1;
     for (const line of ['1', '1 1 1', '4', '3 3 2 1']) {
         await session.sendLine(line);
         const where = `after "${line}"`;
+        // What was in the log goes, unheard: removals are not read out.
         const oneTurn = [{ change: 'added', where: 'log', what: 'section.turn', heard: true }];
         assert.deepEqual(await heardChanges(session), oneTurn, where);
-        const turn = await session.tab.evaluate(() => {
-            const last = document.getElementById('log').lastElementChild;
-            const reply = last.firstElementChild;
-            return {
-                reply: reply.classList.contains('reply') ? [reply.textContent, reply.getAttribute('aria-hidden')] : null,
-                screens: last.querySelectorAll('.screen').length,
-            };
-        });
-        // Shown, not heard: the player heard their keys a moment before.
-        assert.deepEqual(turn.reply, [`> ${line}`, 'true'], `${where}: the reply starts what it brought, for the eye alone`);
-        assert.equal(turn.screens, line.split(' ').length, `${where}: every screen it brought`);
+        const screens = Array.from(line.split(' '), () => `screen ${++shown}`);
+        earlier.push(`> ${line}`);
+        const parts = await session.tab.evaluate(transcriptParts);
+        assert.deepEqual(
+            parts,
+            { earlier, log: screens, turnsInLog: 1, replySaid: ['Your reply: '], earlierLive: false },
+            `${where}: the reply, said to be one, and what was heard before it, out of the live log`,
+        );
+        earlier.push(...screens);
     }
+    // Lines taken while the game was busy are one line of replies: a reply between its screens
+    // stays in its place, hidden while in the log, and is in the page once the log moves on.
+    await session.tab.evaluate(() => {
+        const line = document.getElementById('line');
+        for (const words of ['1', '1']) {
+            line.value = words;
+            document.getElementById('reply').requestSubmit();
+        }
+    });
+    await session.waitForGame();
+    const busy = await session.tab.evaluate(transcriptParts);
+    assert.deepEqual(busy.earlier.slice(-2), [`screen ${shown}`, '> 1']);
+    assert.deepEqual(busy.log, [`screen ${shown + 1}`, '> 1 (hidden)', `screen ${shown + 2}`]);
+    assert.deepEqual(await heardChanges(session), [{ change: 'added', where: 'log', what: 'section.turn', heard: true }]);
+    await session.sendLine('1');
+    const after = await session.tab.evaluate(transcriptParts);
+    assert.deepEqual(after.earlier.slice(-4), [`screen ${shown + 1}`, '> 1', `screen ${shown + 2}`, '> 1']);
     // Each screen's options are read with it, once: answered, they show only as a copy that no
     // screen reader sees.
     const options = await session.tab.evaluate(() =>
-        Array.from(document.querySelectorAll('#log .screen:not(.newest)'), (screen) => [
+        Array.from(document.querySelectorAll('#transcript .screen:not(.newest)'), (screen) => [
             screen.querySelector('.options.unseen') !== null,
             screen.querySelector('.options.answered:not([hidden])')?.getAttribute('aria-hidden'),
         ]),
     );
     assert.ok(options.length > 5);
     const newestShowsItsOptions = await session.tab.evaluate(
-        () => document.querySelector('#log .newest .options.answered:not([hidden])') !== null,
+        () => document.querySelector('#transcript .newest .options.answered:not([hidden])') !== null,
     );
     assert.ok(!newestShowsItsOptions, 'the buttons show the newest screen’s options, not the transcript');
     assert.ok(options.every(([unseen, copy]) => unseen && copy === 'true'), JSON.stringify(options));
@@ -95,14 +136,11 @@ test('a tap is kept with its number and label; a blank option is named for a scr
     await session.newScreens();
     await session.tab.click('#choices button', 0);
     await session.waitForGame();
-    const reply = await session.tab.evaluate(() => {
-        const echo = document.querySelector('#log .turn:last-child .reply');
-        return [echo.textContent, echo.closest('[aria-hidden=true]') === echo];
-    });
-    assert.deepEqual(reply, ['> 1. Not again...', true], 'shown, and not heard: the button was, a moment before');
+    const reply = await session.tab.evaluate(() => document.querySelector('#earlier .reply:last-child').textContent);
+    assert.equal(reply, 'Your reply: 1. Not again...', 'its number and label');
     // The first screen's second and third options are blank, and so are the second's.
     const blank = await session.tab.evaluate(() => {
-        const first = document.querySelector('#log .screen');
+        const first = document.querySelector('#transcript .screen');
         const unseen = first.querySelector('.options.unseen');
         return {
             heard: unseen.textContent,
