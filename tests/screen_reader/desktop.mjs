@@ -154,7 +154,7 @@ const BROWSERS = {
             ],
             env: {},
             windowClass: 'chromium',
-            quitKey: 'ctrl+shift+q',
+            quitKey: null, // in kiosk mode it has no key to quit: a signal, which it takes as a quit
         };
     },
 };
@@ -395,13 +395,18 @@ export class Desktop {
     }
 
     /**
-     * Quits the browser as a player does (Ctrl+Q, Chromium's Ctrl+Shift+Q), which writes what sites keep into the profile;
-     * the next openBrowser is another day's visit: no tab of before comes back (none is restored).
+     * Quits the browser as a player does (Firefox by Ctrl+Q; Chromium, which has no such key in
+     * kiosk mode, by SIGTERM, which it takes as the same), which writes what sites keep into the
+     * profile; the next openBrowser is another day's visit: no tab of before comes back (none is restored).
      */
     async quitBrowser() {
         const browser = this.browser;
         const quit = exitOf(browser, 'the browser to quit', 30000);
-        await this.press(this.quitKey);
+        if (this.quitKey === null) {
+            browser.kill('SIGTERM');
+        } else {
+            await this.press(this.quitKey);
+        }
         await quit;
         this.children.splice(this.children.indexOf(browser), 1);
     }

@@ -2,8 +2,9 @@
 // must bring: each part heard once (or twice, where the part says so), whole (no message of it
 // cut off), in order; no part of an earlier screen heard again; no stroke of a drawing heard; and
 // where the step says so (`firstHeard`), nothing at all before its first part: after a choice
-// made on a button, nothing of the button (renamed, or echoed) comes before the new screen. What
-// else is heard is not held.
+// made on a button, nothing of the button (renamed, or echoed) comes before the new screen; and
+// nothing the step does not bring of what must never be heard as it comes (`unheard`: the
+// player's reply, which the page keeps for browse mode). What else is heard is not held.
 import { occurrences, strokesHeard, wordsOf } from './expected_speech.mjs';
 
 /** A pattern's words as read in a message. */
@@ -16,7 +17,7 @@ export const distinctive = (part) => part.words.filter((word) => typeof word ===
  * What went wrong in one step: `messages` are those the speech server had from the step on;
  * `earlier` the parts of earlier steps (heard again is a fault, unless this step brings them too).
  */
-export function faultsOf(messages, { parts, strokes, firstHeard = false }, earlier) {
+export function faultsOf(messages, { parts, strokes, firstHeard = false, unheard = [] }, earlier) {
     const faults = [];
     // The words heard, message by message; a message cut off counts up to where it was cut.
     const words = [];
@@ -65,6 +66,12 @@ export function faultsOf(messages, { parts, strokes, firstHeard = false }, earli
         if (distinctive(part) && !own.has(shownWords(part.words)) && occurrences(words, part.words).length > 0) {
             faults.push(`${part.label}, of an earlier screen, was heard again: "${shownWords(part.words)}"`);
             own.add(shownWords(part.words));
+        }
+    }
+    for (const { label, words: pattern } of unheard) {
+        const brought = parts.some((part) => occurrences(part.words, pattern).length > 0);
+        if (!brought && occurrences(words, pattern).length > 0) {
+            faults.push(`${label} was heard as it came: "${shownWords(pattern)}"`);
         }
     }
     const heardText = messages.map((m) => m.heard).join('\n');

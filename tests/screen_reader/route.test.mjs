@@ -9,13 +9,14 @@
 // opened again), once the offer to go on, heard with where the game was, is taken by keyboard;
 // "New game", its question heard, then starts afresh. At the farewell the tools are reached by
 // Shift+Tab and heard, and end nothing; an option button pressed a second time is said to be
-// unavailable when the player comes back to it. Before the first line, the settings are
+// unavailable when the player comes back to it. The player's reply is never heard as it comes,
+// and is found in browse mode, as a paragraph, after its screen. Before the first line, the settings are
 // opened by keyboard and the text size set to 200%, so that all but the first screen is heard at
 // 200%; in the first run, text that is no transcript is pasted into "Go on from a transcript" and
 // its refusal heard. In the first run the host fails the game's .wasm at the first load: the page's
 // reason and "Try again" are heard, and "Try again", once the host serves again, starts the game.
 // The route is played twice, the page reloaded between, so that a pass is not one run's
-// luck. What else is heard (Orca's own words, the reply echoed) is not held.
+// luck. What else is heard (Orca's own words) is not held.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -63,6 +64,9 @@ const ROUTE = [
     { key: Array(4).fill('Tab'), shows: [], runs: [1] }, // to the typed line
     { key: Array(6).fill('Tab'), shows: [], runs: [2] }, // to the typed line
     { type: '4', shows: ['refused', 1] }, // a number the title does not offer
+    // The reply, never heard as it came, is found in browse mode (Orca+A), as the paragraph before the typed line.
+    { key: ['Insert+a', 'shift+p'], hears: ['Your reply: 4'] },
+    { key: 'Insert+a', shows: [] }, // focus mode again, on the typed line
     { type: '1 1', shows: [2, 3] }, // several numbers on a line; the title drawn in block letters
     { type: '3', shows: ['farewell'] }, // the title's "Ew! End it!"
     // At the farewell the tools are reached by Shift+Tab, and "Save yourself" again by Tab: none of it ends the game.
@@ -95,6 +99,8 @@ const scenes = everyScene();
 const pictures = pictureMarks();
 const complaint = refusedComplaint(scenes);
 const farewell = farewellPrompt();
+/** What the page says a reply is, in browse mode: never heard as the reply's screens come. */
+const REPLY = { label: 'the player\'s reply', words: wordsOf('Your reply') };
 
 /** What a step must bring, as parts heard in order, and the strokes that must not be heard. */
 function expectedOf(step) {
@@ -121,7 +127,7 @@ function expectedOf(step) {
     for (const words of step.hears ?? []) {
         parts.push({ label: `"${words}"`, words: wordsOf(words), control: true });
     }
-    return { parts, strokes, firstHeard: step.firstHeard ?? false };
+    return { parts, strokes, firstHeard: step.firstHeard ?? false, unheard: [REPLY] };
 }
 
 let desktop;

@@ -93,7 +93,7 @@ test('strokes are found in speech whatever its spacing; a description is not a s
     assert.deepEqual(strokesHeard('o', strokes), [], 'too short to tell from words');
 });
 
-test('faults: missing, cut off, out of order, heard twice, an earlier screen again, strokes', () => {
+test('faults: missing, cut off, out of order, heard twice, an earlier screen again, strokes, the reply', () => {
     const text = 'You wake up in your room';
     const options = '1. Realise you have to go to school';
     const old = '1. Let us go 2. Who made this';
@@ -121,6 +121,17 @@ test('faults: missing, cut off, out of order, heard twice, an earlier screen aga
         [[played('1. Let us go button'), played(`${text} ${options}`)], ['something was heard before text']],
     ]) {
         const found = faultsOf(messages, { ...expected, firstHeard: true }, []).map((fault) => fault.replace(/:.*/s, ''));
+        assert.deepEqual(found, faults, messages.map((m) => m.text).join(' / '));
+    }
+    // The reply, never heard as it comes, but where the step brings it (browse mode).
+    const reply = part('the reply', 'Your reply');
+    for (const [step, messages, faults] of [
+        [expected, [played(`${text} ${options}`), played('4 typed')], []],
+        [expected, [played(`Your reply: 4 ${text} ${options}`)], ['the reply was heard as it came']],
+        [expected, [played(`${text} ${options}`), played('Your reply: 4')], ['the reply was heard as it came']],
+        [{ parts: [part('found', 'Your reply: 4')], strokes: [] }, [played('Browse mode'), played('Your reply: 4')], []],
+    ]) {
+        const found = faultsOf(messages, { ...step, unheard: [reply] }, []).map((fault) => fault.replace(/:.*/s, ''));
         assert.deepEqual(found, faults, messages.map((m) => m.text).join(' / '));
     }
     // A part that may be heard again (the offer, read again as the page is said to have loaded): twice, not thrice.
