@@ -158,6 +158,8 @@ test('every picture the story marks is drawn whole and fits, its description is 
         );
         const { images, texts } = await newestScreenTree(cdp, session.page);
         assert.deepEqual(images, [], `${where}: no picture is an image without text`);
+        // Chromium tells of each new paragraph as a change apart, and Orca read a screen so, in pieces.
+        assert.deepEqual(await named(cdp, '#log', 'paragraph'), [], `${where}: the log holds runs of text, no paragraphs`);
         for (const picture of pictures) {
             assert.equal(picture.hidden, 'true', `${where}: its strokes are hidden from screen readers`);
             assert.ok(picture.overflow <= 0, `${where}: a picture is ${picture.overflow} px wider than its box`);

@@ -149,6 +149,14 @@ test('a tap is kept with its number and label; a blank option is named for a scr
         };
     });
     assert.equal(blank.heard, '1. Not again...\n2. blank\n3. blank\n');
+    // Unseen, in a pixel's width, and still three lines: wrapped, browse mode reads a letter a line.
+    const lines = await session.tab.evaluate(() => {
+        const text = document.querySelector('#transcript .screen .options.unseen');
+        const range = document.createRange();
+        range.selectNodeContents(text);
+        return new Set(Array.from(range.getClientRects(), (rect) => Math.round(rect.top))).size;
+    });
+    assert.equal(lines, 3, 'the options for the ear, each on a line of its own');
     assert.equal(blank.seen, '1. Not again...\n2. \n3. \n');
     assert.deepEqual(blank.buttons, [null, '2. blank', '3. blank']);
     await session.close();

@@ -1,4 +1,4 @@
-// A desktop of its own in which Orca reads Firefox ESR aloud, as a blind player's would: an X
+// A desktop of its own in which Orca reads a browser aloud, as a blind player's would: an X
 // display, a session bus, a sound server that plays into nothing, the accessibility bus, the speech
 // server and Orca, each run in a temporary HOME and XDG_RUNTIME_DIR that nothing else shares.
 // Speech really plays (into a null sink, in real time), so that a message takes as long as it does
@@ -12,7 +12,7 @@
 //                              bus; the registry is started on it by bus activation
 //   5. speech-dispatcher       --run-single, with a configuration of ours: espeak-ng into pulse,
 //                              and a log that records when each message begins, ends or is cut off
-//   6. orca --replace          with a settings folder of ours (-u) and its debug log
+//   6. orca                    with a settings folder of ours (-u) and its debug log
 //   7. the browser             Firefox ESR or Chromium, with a fresh profile, on the page (openBrowser)
 // stop() ends every process started here, in the reverse order, even after a failure; each runs in
 // a process group of its own, so that what it starts ends with it, and they all end when node
@@ -312,7 +312,14 @@ export class Desktop {
                 2,
             ),
         );
-        this.start('orca', 'orca', ['--replace', `--debug-file=${this.orcaLog}`, '-u', orcaPrefs]);
+        // Orca lets a user run one of it, which it looks for with pgrep: here a pgrep that finds
+        // none, so that another desktop's Orca beside this one (the route in the other browser) is let be.
+        const bin = join(this.dir, 'bin');
+        mkdirSync(bin);
+        writeFileSync(join(bin, 'pgrep'), '#!/bin/sh\nexit 1\n', { mode: 0o755 });
+        this.start('orca', 'orca', [`--debug-file=${this.orcaLog}`, '-u', orcaPrefs], {
+            env: { PATH: `${bin}:${this.env.PATH}` },
+        });
         // Orca is ready once it has said so through the speech server ("Screen reader on.").
         await waitFor('Orca to start speaking', () => this.speechLogText().includes('Screen reader on'), {
             timeout: 60000,
