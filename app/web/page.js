@@ -106,7 +106,7 @@ async function cannotStart(error, retry = null) {
     if (retry !== null) {
         view.focus(tryAgain);
         // Why, once the focus was heard: Orca passed over the status filled as the focus moved.
-        await new Promise((resolve) => setTimeout(resolve, LOAD_SETTLE_MS));
+        await after(LOAD_SETTLE_MS);
     }
     if (failure === tries) {
         tell(words); // unless "Try again" was pressed meanwhile
@@ -193,7 +193,9 @@ const pageLoaded = new Promise((resolve) => {
  * visits another day, the button focused 36 ms after the page.
  */
 const LOAD_SETTLE_MS = 500;
-const pageSettled = pageLoaded.then(() => new Promise((resolve) => setTimeout(resolve, LOAD_SETTLE_MS)));
+/** Resolves `ms` milliseconds from now. */
+const after = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const pageSettled = pageLoaded.then(() => after(LOAD_SETTLE_MS));
 
 /**
  * A game: a new one, or `replay` ({ lines, check }) of one kept (`keptBy` whom), where the player
