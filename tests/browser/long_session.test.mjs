@@ -39,6 +39,9 @@ test(`${LINES * REPLIES_PER_LINE} replies on lines of ${REPLIES_PER_LINE}: the p
     assert.ok(newest >= LINES * REPLIES_PER_LINE, `only ${newest} screens were shown`);
     assert.equal(screens, KEPT_SCREENS);
     assert.ok(elements < atStart + KEPT_SCREENS * 8, `${elements} elements`);
+    // The first of the last line's screens is gone, and the reply that led to it with it.
+    const first = await session.page.evaluate(() => document.querySelector('#transcript .screen, #transcript .reply').className);
+    assert.equal(first, 'screen', 'what is kept begins with a screen');
 
     // Still quick to answer one reply, and to a tap.
     const started = Date.now();

@@ -57,7 +57,7 @@ async function heardChanges(session) {
 function transcriptParts() {
     const what = (element) => {
         if (element.classList.contains('reply')) {
-            const said = element.querySelector('span').textContent;
+            const said = element.querySelector('span')?.textContent ?? '';
             const hidden = element.closest('[aria-hidden="true"]') === null ? '' : ' (hidden)';
             return `> ${element.textContent.slice(said.length)}${hidden}`;
         }
@@ -70,7 +70,7 @@ function transcriptParts() {
         earlier: list(earlier),
         log: list(log),
         turnsInLog: log.childElementCount,
-        replySaid: [...new Set(Array.from(document.querySelectorAll('.reply span'), (said) => said.textContent))],
+        replySaid: [...new Set(Array.from(document.querySelectorAll('.reply'), (reply) => reply.querySelector('span')?.textContent))],
         earlierLive: earlier.closest('[aria-live], [role="log"], [role="status"]') !== null,
     };
 }
