@@ -1,12 +1,12 @@
 // The transcript: every screen the game shows, as a terminal keeps its scrollback, in two parts: a
-// polite live log holding only the newest line of replies' screens, and before it, outside the
-// log, everything heard before, the player's replies among it. What one line of replies brings
-// (the player's reply, then every screen it leads to) lands in one piece, once the game waits:
-// the screens join the log, which no screen reader is told of but as one addition, read whole
-// and in order; the reply, and what the log held, go to the earlier part, which no screen reader
-// reads out. So a reply is in the page for a screen reader's browse mode, but never in the log as
-// it comes: the player heard the button or their own keys a moment before. A game that comes back
-// shows its earlier screens there too, heard once already.
+// polite live log that holds only the screens of the newest line of replies, and before it, out of
+// the log, everything heard before, the player's replies among it. What one line of replies brings
+// (the player's reply, then every screen it leads to) lands in one piece once the game waits: its
+// screens take the log's place as one addition, which a screen reader reads whole and in order;
+// the reply, and what the log held, go to the earlier part, which no screen reader reads out. So a
+// reply is in the page for a screen reader's browse mode, but never read out as it comes (the
+// player heard the button or their own keys a moment before), and nothing is read twice. A game
+// that comes back shows its earlier screens there too, heard once already.
 //
 // Elements marked data-page-only are the page's own words, not the game's bytes: the reply as
 // sent, a picture's description, the word that says an option is blank. Without them a screen's
