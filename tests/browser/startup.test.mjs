@@ -46,14 +46,19 @@ test('with service workers blocked the game starts, plays and keeps its place', 
 
 test('with site data refused the game starts and plays, and a reload starts afresh', async (t) => {
     const profile = await mkdtemp(join(tmpdir(), 'grimstep-chromium-'));
-    t.after(() => rm(profile, { recursive: true, force: true }));
+    let context = null;
+    // In this order: Chromium writes into its profile until it has closed (a test's after hooks run
+    // in the order they were added, and the profile removed first once failed, the browser left open).
+    t.after(async () => {
+        await context?.close();
+        await rm(profile, { recursive: true, force: true });
+    });
     // Chromium's setting "Don't allow sites to save data": no storage, no service worker.
     await mkdir(join(profile, 'Default'));
     const refused = { profile: { default_content_setting_values: { cookies: 2 } } };
     await writeFile(join(profile, 'Default', 'Preferences'), JSON.stringify(refused));
     const { chromium, executablePath } = playwright();
-    const context = await chromium.launchPersistentContext(profile, { executablePath, args: CHROMIUM_ARGUMENTS });
-    t.after(() => context.close());
+    context = await chromium.launchPersistentContext(profile, { executablePath, args: CHROMIUM_ARGUMENTS });
     const tab = await ChromiumTab.open(await context.newPage(), { onlyFrom: browsers.url });
     const session = await PageSession.open(tab, browsers.url);
     assert.equal(await tab.evaluate(() => navigator.serviceWorker.getRegistration().then(Boolean, () => 'refused')), 'refused');
